@@ -1,0 +1,174 @@
+#include "app/main_window.h"
+
+#include "app/help_document.h"
+#include "market/query_page.h"
+#include "portfolio/holdings_page.h"
+#include "app/settings_page.h"
+#include "tools/update_page.h"
+#include "ui/browser_menu_widget.h"
+#include "ui/design.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextBrowser>
+
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 505;
+constexpr int kCaptionHeight = 40;
+constexpr const char* kVersion = "1.0";
+
+QString loadResourceText(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+struct EdgeDesign {
+    const char* name;
+    QRect rect;
+};
+
+// Thin coloured lines along the window's edges stand in for the frame a frameless window lacks.
+const EdgeDesign kEdges[] = {
+    {"标签_窗口_顶部标签", QRect(0, 0, kWidth, 2)},
+    {"标签_窗口_顶部标签1", QRect(0, 0, 1, kHeight)},
+    {"标签_窗口_顶部标签2", QRect(kWidth - 1, 0, 1, kHeight)},
+    {"标签_窗口_顶部标签3", QRect(0, kHeight - 1, kWidth, 1)},
+    {"标签_窗口_顶部标签4", QRect(0, 480, kWidth, 1)},
+};
+
+struct CaptionButtonDesign {
+    const char* name;
+    const char* text;
+    const char* hint;
+    QRect rect;
+};
+
+const CaptionButtonDesign kCaptionButtons[] = {
+    {"超级按钮_配置管理_游戏控制_详情1", "重置修复", "", QRect(660, 16, 72, 26)},
+    {"超级按钮_最小化", "—", "最小化", QRect(745, 17, 24, 24)},
+    {"超级按钮_退出", "×", "关闭", QRect(770, 17, 24, 24)},
+};
+
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
+    setObjectName("MainWindow");
+    setWindowTitle(QStringLiteral("岚湖股票监控"));
+    setWindowIcon(QIcon(QStringLiteral(":/icon.svg")));
+    setWindowFlag(Qt::FramelessWindowHint, true);
+    setFixedSize(kWidth, kHeight);
+    setAutoFillBackground(true);
+    buildTabs();
+    buildCaptionStrip();
+    buildStatusLine();
+}
+
+void MainWindow::buildCaptionStrip() {
+    auto* icon = addControl<QLabel>(this, "图片框2", QRect(7, 17, 20, 20));
+    icon->setPixmap(QIcon(QStringLiteral(":/icon.svg")).pixmap(20, 20));
+    icon->setAccessibleName(QStringLiteral("岚湖股票监控图标"));
+    auto* caption = addControl<QLabel>(this, "标签_状态栏_上", QRect(32, 17, 100, 20),
+                                       QStringLiteral("岚湖股票监控"));
+    QFont captionFont = caption->font();
+    captionFont.setBold(true);
+    caption->setFont(captionFont);
+    addControl<QLabel>(this, "标签_版本号", QRect(134, 19, 24, 18), QString::fromUtf8(kVersion))
+        ->setStyleSheet(QStringLiteral("color: #808080;"));
+    for (const CaptionButtonDesign& design : kCaptionButtons) {
+        auto* button = addControl<QPushButton>(this, design.name, design.rect,
+                                               QString::fromUtf8(design.text));
+        button->setToolTip(QString::fromUtf8(design.hint));
+        button->setAccessibleName(QString::fromUtf8(*design.hint ? design.hint : design.text));
+        button->setFlat(true);
+    }
+    connect(findChild<QPushButton*>(QStringLiteral("超级按钮_退出")), &QPushButton::clicked, this,
+            &MainWindow::exitProgram);
+    for (const EdgeDesign& edge : kEdges) {
+        addControl<QLabel>(this, edge.name, edge.rect)
+            ->setStyleSheet(QStringLiteral("background-color: #0088FF;"));
+    }
+}
+
+void MainWindow::buildTabs() {
+    m_tabs = addControl<QTabWidget>(this, "高级选择夹_功能页", QRect(-1, 14, 803, 466));
+    // The caption text sits left of the tab headers, the caption buttons right of them.
+    m_tabs->setStyleSheet(QStringLiteral("QTabWidget::tab-bar { left: 170px; }"));
+    m_holdingsPage = new HoldingsPage;
+    m_queryPage = new QueryPage;
+    m_settingsPage = new SettingsPage;
+    m_helpBrowser = new QTextBrowser;
+    m_helpBrowser->setObjectName("超文本浏览框1");
+    m_helpBrowser->setOpenExternalLinks(true);
+    m_helpBrowser->setAccessibleName(QStringLiteral("使用说明"));
+    m_updatePage = new UpdatePage;
+    auto* emptyPage = new QWidget;
+    emptyPage->setObjectName("空白页");
+    m_tabs->addTab(emptyPage, QString());
+    m_tabs->addTab(m_holdingsPage, QStringLiteral("自选管理"));
+    m_tabs->addTab(m_queryPage, QStringLiteral("个股查询"));
+    m_tabs->addTab(m_settingsPage, QStringLiteral("功能设置"));
+    m_tabs->addTab(m_helpBrowser, QStringLiteral("使用说明"));
+    m_tabs->addTab(m_updatePage, QStringLiteral("检测更新"));
+}
+
+void MainWindow::buildStatusLine() {
+    auto* status = addControl<QLabel>(this, "标签_状态栏", QRect(8, 483, 552, 20),
+                                      QStringLiteral("网络异常[请检查您的网络是否通联]"));
+    status->setStyleSheet(QStringLiteral("color: #FF0000;"));
+}
+
+void MainWindow::startUp() {
+    m_updatePage->showOwnVersion(findChild<QLabel*>(QStringLiteral("标签_版本号"))->text());
+    m_tabs->setCurrentIndex(0);
+    showHelpDocument();
+}
+
+void MainWindow::showHelpDocument() {
+    QString page = loadResourceText(QStringLiteral(":/help.html"));
+    writeHelpDocument(page.toStdString());
+    std::string written = readHelpDocument();
+    m_helpBrowser->setHtml(written.empty() ? page : QString::fromStdString(written));
+    suppressBrowserContextMenu(m_helpBrowser);
+}
+
+void MainWindow::exitProgram() {
+    if (m_exiting) {
+        return;
+    }
+    m_exiting = true;
+    hide();
+    deleteLater();
+    QApplication::exit(0);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    exitProgram();
+}
+
+// Pressing anywhere on the caption strip that is not a control drags the window: clicks on
+// labels and empty space there fall through to the window itself.
+void MainWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && event->position().y() < kCaptionHeight) {
+        m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+        m_dragging = true;
+        return;
+    }
+    m_dragging = false;
+    QWidget::mousePressEvent(event);
+}
+
+void MainWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (m_dragging && (event->buttons() & Qt::LeftButton)) {
+        move(event->globalPosition().toPoint() - m_dragOffset);
+        return;
+    }
+    QWidget::mouseMoveEvent(event);
+}

@@ -1,0 +1,94 @@
+#include "platform/folders.h"
+
+#include "platform/files.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string envOr(const char* name, const std::string& fallback) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? std::string(value) : fallback;
+}
+
+std::string homeFolder() { return envOr("HOME", "/tmp"); }
+
+std::string withSlash(std::string path) {
+    if (path.empty() || path.back() != '/') {
+        path += '/';
+    }
+    return path;
+}
+
+std::string withoutSlash(std::string path) {
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    return path;
+}
+
+bool isWritableFolder(const std::string& path) { return ::access(path.c_str(), W_OK | X_OK) == 0; }
+
+// XDG_DESKTOP_DIR as xdg-user-dirs writes it: XDG_DESKTOP_DIR="$HOME/Desktop".
+std::string desktopFromUserDirs() {
+    std::string config = envOr("XDG_CONFIG_HOME", homeFolder() + "/.config");
+    auto text = readFile(config + "/user-dirs.dirs");
+    if (!text) {
+        return {};
+    }
+    std::istringstream lines(*text);
+    std::string line;
+    const std::string key = "XDG_DESKTOP_DIR=\"";
+    while (std::getline(lines, line)) {
+        if (line.rfind(key, 0) != 0 || line.back() != '"') {
+            continue;
+        }
+        std::string value = line.substr(key.size(), line.size() - key.size() - 1);
+        if (value.rfind("$HOME", 0) == 0) {
+            value = homeFolder() + value.substr(5);
+        }
+        return value;
+    }
+    return {};
+}
+
+} // namespace
+
+std::string executableFolder() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::current_path().string() : exe.parent_path().string();
+}
+
+std::string programFolder() {
+    if (const char* home = std::getenv("LANHU_HOME"); home != nullptr && *home != '\0') {
+        return withoutSlash(home);
+    }
+    std::string exeFolder = executableFolder();
+    if (isWritableFolder(exeFolder)) {
+        return exeFolder;
+    }
+    std::string data = envOr("XDG_DATA_HOME", homeFolder() + "/.local/share") + "/lanhu-monitor";
+    std::error_code ec;
+    fs::create_directories(data, ec);
+    return data;
+}
+
+std::string programFile(const std::string& name) { return programFolder() + "/" + name; }
+
+std::string desktopFolder() {
+    std::string desktop = envOr("XDG_DESKTOP_DIR", desktopFromUserDirs());
+    return withSlash(desktop.empty() ? homeFolder() + "/Desktop" : desktop);
+}
+
+std::string tempFolder() { return withSlash(envOr("TMPDIR", "/tmp")); }
+
+std::string runtimeFolder() {
+    std::string runtime = envOr("XDG_RUNTIME_DIR", "");
+    return runtime.empty() || !isWritableFolder(runtime) ? tempFolder() : withSlash(runtime);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+// The program folder holds 1.ini, ssjl.ini, tmd.ini, sec.ini, the alarm sound and Restart.sh.
+// It is $LANHU_HOME when set, else the executable's folder, else (when that is not writable,
+// as for an installed package) $XDG_DATA_HOME/lanhu-monitor. No trailing "/".
+std::string programFolder();
+
+// A file in the program folder: programFolder() + "/" + name.
+std::string programFile(const std::string& name);
+
+// The executable's own folder, where shipped files (the alarm sound) are installed.
+std::string executableFolder();
+
+// The user's desktop and temporary-files folders, each with a trailing "/".
+std::string desktopFolder();
+std::string tempFolder();
+
+// Where per-session runtime files (the instance lock) go: $XDG_RUNTIME_DIR, else the temp
+// folder. With a trailing "/".
+std::string runtimeFolder();

@@ -1,0 +1,22 @@
+#include "platform/instance_lock.h"
+
+#include "platform/folders.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+bool acquireInstanceLock(const std::string& name) {
+    std::string path = runtimeFolder() + name + ".lock";
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        // Without a lock file we cannot tell; running twice beats not running at all.
+        return true;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    // The descriptor stays open on purpose: the lock lives exactly as long as the process.
+    return true;
+}

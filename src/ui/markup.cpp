@@ -1,0 +1,100 @@
+#include "ui/markup.h"
+
+#include <vector>
+
+namespace {
+
+bool contains(std::string_view line, std::string_view token) {
+    return line.find(token) != std::string_view::npos;
+}
+
+// The text after the first `open` up to the first `close` after it; empty when either is
+// missing.
+std::string between(std::string_view line, std::string_view open, std::string_view close) {
+    std::size_t start = line.find(open);
+    if (start == std::string_view::npos) {
+        return {};
+    }
+    start += open.size();
+    std::size_t end = line.find(close, start);
+    return end == std::string_view::npos ? std::string() : std::string(line.substr(start, end - start));
+}
+
+void replaceAll(std::string& line, std::string_view from, std::string_view to) {
+    for (std::size_t pos = line.find(from); pos != std::string::npos;
+         pos = line.find(from, pos + to.size())) {
+        line.replace(pos, from.size(), to);
+    }
+}
+
+std::size_t countOccurrences(std::string_view line, std::string_view token) {
+    std::size_t count = 0;
+    for (std::size_t pos = line.find(token); pos != std::string_view::npos;
+         pos = line.find(token, pos + token.size())) {
+        ++count;
+    }
+    return count;
+}
+
+std::vector<std::string> splitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t pos = text.find("\r\n"); pos != std::string_view::npos;
+         pos = text.find("\r\n", start)) {
+        lines.emplace_back(text.substr(start, pos - start));
+        start = pos + 2;
+    }
+    lines.emplace_back(text.substr(start));
+    return lines;
+}
+
+std::string takeColour(std::string& line) {
+    if (!contains(line, "{#") || !contains(line, "}")) {
+        return {};
+    }
+    std::string colour = between(line, "{#", "}");
+    replaceAll(line, "{#" + colour + "}", "");
+    return colour;
+}
+
+void convertBold(std::string& line) {
+    if (!contains(line, "{B:") || !contains(line, "}")) {
+        return;
+    }
+    for (std::size_t n = countOccurrences(line, "{B:"); n > 0; --n) {
+        std::string text = between(line, "{B:", "}");
+        replaceAll(line, "{B:" + text + "}", "<b>" + text + "</b>");
+    }
+}
+
+void convertLinks(std::string& line) {
+    if (!contains(line, "{title:") || !contains(line, "url:") || !contains(line, "}")) {
+        return;
+    }
+    for (std::size_t n = countOccurrences(line, "{title:"); n > 0; --n) {
+        std::string label = between(line, "{title:", "url");
+        std::string target = between(line, "url:", "}");
+        replaceAll(line, "{title:" + label + "url:" + target + "}",
+                   "<a href=\"" + target + "\" event=\"" + target + "\">" + label + "</a>");
+    }
+}
+
+} // namespace
+
+std::string markupToHtml(std::string_view text) {
+    std::string crlf;
+    for (char c : text) {
+        if (c == '\n') {
+            crlf += '\r';
+        }
+        crlf += c;
+    }
+    std::string html;
+    for (std::string& line : splitLines(crlf)) {
+        std::string colour = takeColour(line);
+        convertBold(line);
+        convertLinks(line);
+        html += "<font color=\"#" + colour + "\">" + line + "</font>\r\n";
+    }
+    return html;
+}

@@ -1,0 +1,51 @@
+#include "support/test_env.h"
+
+#include <QApplication>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string g_root;
+
+void prepareEnvironment() {
+    std::string pattern = (fs::temp_directory_path() / "lanhu-test-XXXXXX").string();
+    g_root = ::mkdtemp(pattern.data());
+    for (const char* sub : {"home", "program", "tmp", "runtime"}) {
+        fs::create_directories(fs::path(g_root) / sub);
+    }
+    ::setenv("HOME", (g_root + "/home").c_str(), 1);
+    ::setenv("LANHU_HOME", (g_root + "/program").c_str(), 1);
+    ::setenv("TMPDIR", (g_root + "/tmp").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", (g_root + "/runtime").c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+}
+
+} // namespace
+
+const std::string& testRoot() { return g_root; }
+
+std::string makeTestFolder(const std::string& name) {
+    fs::path folder = fs::path(g_root) / name;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder.string();
+}
+
+std::string testDataPath(const std::string& name) {
+    return std::string(LANHU_TEST_DATA_DIR) + "/" + name;
+}
+
+int main(int argc, char** argv) {
+    prepareEnvironment();
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    int result = RUN_ALL_TESTS();
+    std::error_code ec;
+    fs::remove_all(g_root, ec);
+    return result;
+}
