@@ -80,11 +80,16 @@ void SettingsPage::buildOptions() {
     slider->setValue(200);
     slider->setAccessibleName(QStringLiteral("小窗透明度"));
     int bossKeyY = onPage(0, 152, 0, 0).y();
-    auto* hotKey = addControl<QKeySequenceEdit>(this, "热键框1", QRect(150, bossKeyY, 150, 24));
+    auto* hotKey = addControl<QKeySequenceEdit>(this, "热键框1", QRect(150, bossKeyY, 110, 24));
     hotKey->setAccessibleName(QStringLiteral("老板键"));
-    addControl<QLabel>(this, "标签1551", QRect(310, bossKeyY, 4, 24));
-    // 选择框D's hint sits next to the hot-key box.
-    findChild<QLabel*>(QStringLiteral("标签_日常任务_支线任务1"))->move(310, bossKeyY);
+    if (auto* entry = hotKey->findChild<QLineEdit*>()) {
+        entry->setPlaceholderText(QStringLiteral("按下组合键"));
+    }
+    addControl<QLabel>(this, "标签1551", QRect(262, bossKeyY, 2, 24));
+    // 选择框D's hint sits next to the hot-key box, on two lines.
+    auto* hint = findChild<QLabel*>(QStringLiteral("标签_日常任务_支线任务1"));
+    hint->setGeometry(268, bossKeyY - 6, 150, 36);
+    hint->setWordWrap(true);
 }
 
 void SettingsPage::buildAlarm() {

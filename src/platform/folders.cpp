@@ -65,18 +65,28 @@ std::string executableFolder() {
     return ec ? fs::current_path().string() : exe.parent_path().string();
 }
 
+std::string chooseProgramFolder(const ProgramFolderFacts& facts) {
+    if (!facts.lanhuHome.empty()) {
+        return withoutSlash(facts.lanhuHome);
+    }
+    if (facts.executableFolderWritable) {
+        return facts.executableFolder;
+    }
+    return withoutSlash(facts.dataHome) + "/lanhu-monitor";
+}
+
 std::string programFolder() {
-    if (const char* home = std::getenv("LANHU_HOME"); home != nullptr && *home != '\0') {
-        return withoutSlash(home);
+    ProgramFolderFacts facts;
+    facts.lanhuHome = envOr("LANHU_HOME", "");
+    if (facts.lanhuHome.empty()) {
+        facts.executableFolder = executableFolder();
+        facts.executableFolderWritable = isWritableFolder(facts.executableFolder);
+        facts.dataHome = envOr("XDG_DATA_HOME", homeFolder() + "/.local/share");
     }
-    std::string exeFolder = executableFolder();
-    if (isWritableFolder(exeFolder)) {
-        return exeFolder;
-    }
-    std::string data = envOr("XDG_DATA_HOME", homeFolder() + "/.local/share") + "/lanhu-monitor";
+    std::string folder = chooseProgramFolder(facts);
     std::error_code ec;
-    fs::create_directories(data, ec);
-    return data;
+    fs::create_directories(folder, ec);
+    return folder;
 }
 
 std::string programFile(const std::string& name) { return programFolder() + "/" + name; }

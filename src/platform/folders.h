@@ -7,6 +7,15 @@
 // as for an installed package) $XDG_DATA_HOME/lanhu-monitor. No trailing "/".
 std::string programFolder();
 
+// The rule behind programFolder(), apart from the machine it reads.
+struct ProgramFolderFacts {
+    std::string lanhuHome;       // $LANHU_HOME, may be empty
+    std::string executableFolder;
+    bool executableFolderWritable = false;
+    std::string dataHome;        // $XDG_DATA_HOME or ~/.local/share
+};
+std::string chooseProgramFolder(const ProgramFolderFacts& facts);
+
 // A file in the program folder: programFolder() + "/" + name.
 std::string programFile(const std::string& name);
 

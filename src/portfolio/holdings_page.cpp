@@ -28,9 +28,9 @@ struct EntryDesign {
 };
 
 constexpr EntryDesign kEntries[] = {
-    {"标签1", "代码：", "编辑框1", 12, 120},
-    {"标签2", "买入价：", "编辑框2", 190, 100},
-    {"标签3", "数量：", "编辑框3", 350, 100},
+    {"标签1", "代码：", "编辑框1", 8, 120},
+    {"标签2", "买入价：", "编辑框2", 212, 100},
+    {"标签3", "数量：", "编辑框3", 380, 80},
 };
 
 struct ButtonDesign {
@@ -40,9 +40,9 @@ struct ButtonDesign {
 };
 
 constexpr ButtonDesign kEditorButtons[] = {
-    {"超级按钮_配置管理_游戏控制_详情", "添加 ", 480},
-    {"超级按钮_用户购卡3", "修改", 572},
-    {"超级按钮_用户购卡2", "删除", 664},
+    {"超级按钮_配置管理_游戏控制_详情", "添加 ", 532},
+    {"超级按钮_用户购卡3", "修改", 612},
+    {"超级按钮_用户购卡2", "删除", 692},
 };
 
 } // namespace
@@ -82,7 +82,7 @@ void HoldingsPage::buildEditor() {
         edit->setAccessibleName(QString::fromUtf8(entry.caption));
     }
     for (const ButtonDesign& button : kEditorButtons) {
-        addControl<QPushButton>(group, button.name, QRect(button.x, 27, 84, 30),
+        addControl<QPushButton>(group, button.name, QRect(button.x, 27, 76, 30),
                                 QString::fromUtf8(button.caption));
     }
     addControl<QLabel>(group, "标签_游戏控制_说明", QRect(12, 62, 700, 20),
@@ -104,7 +104,7 @@ void HoldingsPage::buildHints() {
         QRect rect;
     };
     const Hint hints[] = {
-        {"标签6", "详", inputFormatTip(), onPage(734, 356, 20, 24)},
+        {"标签6", "详", inputFormatTip(), onPage(16 + 194, 358, 16, 24)},
         {"标签_日常任务_支线任务4", "查看示例", exampleTip(), onPage(20, 430, 70, 24)},
         {"标签_日常任务_支线任务3", "无法监控？", troubleshootingTip(), onPage(100, 430, 80, 24)},
     };

@@ -40,6 +40,25 @@ std::string testDataPath(const std::string& name) {
     return std::string(LANHU_TEST_DATA_DIR) + "/" + name;
 }
 
+ScopedEnv::ScopedEnv(const char* name, const char* value) : m_name(name) {
+    const char* old = std::getenv(name);
+    m_hadOld = old != nullptr;
+    m_old = m_hadOld ? old : "";
+    if (value != nullptr) {
+        ::setenv(name, value, 1);
+    } else {
+        ::unsetenv(name);
+    }
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (m_hadOld) {
+        ::setenv(m_name.c_str(), m_old.c_str(), 1);
+    } else {
+        ::unsetenv(m_name.c_str());
+    }
+}
+
 int main(int argc, char** argv) {
     prepareEnvironment();
     QApplication app(argc, argv);
