@@ -1,11 +1,14 @@
 #include "app/main_window.h"
 
+#include "app/check_boxes_qt.h"
 #include "app/help_document.h"
+#include "app/skin_qt.h"
 #include "market/query_page.h"
 #include "portfolio/holdings_page.h"
 #include "app/settings_page.h"
 #include "tools/update_page.h"
 #include "ui/browser_menu_widget.h"
+#include "platform/folders.h"
 #include "ui/design.h"
 
 #include <QApplication>
@@ -125,7 +128,9 @@ void MainWindow::buildStatusLine() {
 }
 
 void MainWindow::startUp() {
+    attachSkin(builtInSkin());
     m_updatePage->showOwnVersion(findChild<QLabel*>(QStringLiteral("标签_版本号"))->text());
+    restoreCheckBoxes(this, QString::fromStdString(programFile("sec.ini")));
     m_tabs->setCurrentIndex(0);
     showHelpDocument();
 }
