@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The date and time of now() as "2022年10月16日9时5分7秒": every component kept (zeros too),
+// none with a leading zero. Safe in a file name.
+std::string dateTimeText();
+
+// What a list shows, for export: its column titles and its rows of cell texts.
+struct ListContent {
+    std::vector<std::string> columnTitles;
+    std::vector<std::vector<std::string>> rows;
+};
+
+// The spreadsheet file (an HTML table that spreadsheet programs open as .xls) as GBK bytes,
+// every line ending in CR LF; a title block only with a title, a header row only with
+// `withHeader`. Cell texts are written as they are.
+std::string xlsBytes(const ListContent& list, bool withHeader, std::string_view title);
+
+// Writes xlsBytes to path atomically; false when the file could not be written.
+bool exportListAsXls(const std::string& path, const ListContent& list, bool withHeader,
+                     std::string_view title);
