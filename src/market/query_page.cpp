@@ -1,6 +1,8 @@
 #include "market/query_page.h"
 
+#include "tools/search_history_window.h"
 #include "ui/design.h"
+#include "ui/link_label_widget.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,13 +22,6 @@ QFont designFont(const char* family, int pixelSize, bool bold = false) {
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     return font;
-}
-
-QLabel* addLinkLabel(QWidget* parent, const char* name, QRect rect, const QString& text) {
-    auto* label = addControl<QLabel>(parent, name, rect, text);
-    label->setStyleSheet(QStringLiteral("color: #0000FF; text-decoration: underline;"));
-    label->setCursor(Qt::PointingHandCursor);
-    return label;
 }
 
 } // namespace
@@ -56,10 +51,12 @@ void QueryPage::buildHistoryRow() {
                        QStringLiteral("最近查询："));
     for (int i = 0; i < 5; ++i) {
         QByteArray name = "历史记录" + QByteArray::number(i + 1);
-        addLinkLabel(this, name.constData(), onPage(80 + i * 72, 68, 70, 24),
-                     QStringLiteral("深深深深"));
+        addControl<LinkLabel>(this, name.constData(), onPage(80 + i * 80, 68, 70, 24),
+                              QStringLiteral("深深深深"));
     }
-    addLinkLabel(this, "更多历史记录6", onPage(442, 68, 40, 24), QStringLiteral("更多"));
+    auto* more = addControl<LinkLabel>(this, "更多历史记录6", onPage(480, 68, 40, 24),
+                                       QStringLiteral("更多"));
+    connect(more, &LinkLabel::pressed, this, &QueryPage::openSearchHistoryWindow);
 }
 
 // Everything a query fills sits in the frame 外形框1, which stays hidden until a query
@@ -121,4 +118,12 @@ void QueryPage::buildWorkingStorage() {
     addControl<QLineEdit>(this, "编辑框400", QRect(-1000, -1000, 10, 10))->hide();
     addControl<QPushButton>(this, "读取历史记录按钮4", QRect(-1000, -1000, 10, 10))->hide();
     addControl<QLabel>(this, "列表框股票替换标签6", QRect(-1000, -1000, 10, 10))->hide();
+}
+
+// Each press opens a fresh snapshot of the history; the window belongs to nobody and deletes
+// itself when closed.
+void QueryPage::openSearchHistoryWindow() {
+    auto* window = new SearchHistoryWindow;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
 }

@@ -13,6 +13,7 @@ public:
     explicit QueryPage(QWidget* parent = nullptr);
 
 private:
+    void openSearchHistoryWindow();
     void buildInput();
     void buildHistoryRow();
     void buildResultArea();

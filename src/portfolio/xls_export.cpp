@@ -64,3 +64,7 @@ bool exportListAsXls(const std::string& path, const ListContent& list, bool with
                      std::string_view title) {
     return writeFileAtomic(path, xlsBytes(list, withHeader, title));
 }
+
+std::string exportFailureText(const std::string& path) {
+    return "导出失败\r\n\r\n无法写入文件：" + path + "\r\n请检查桌面文件夹是否存在、是否可写";
+}

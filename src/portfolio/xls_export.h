@@ -22,3 +22,6 @@ std::string xlsBytes(const ListContent& list, bool withHeader, std::string_view 
 // Writes xlsBytes to path atomically; false when the file could not be written.
 bool exportListAsXls(const std::string& path, const ListContent& list, bool withHeader,
                      std::string_view title);
+
+// What the user is told when an export file could not be written.
+std::string exportFailureText(const std::string& path);

@@ -91,6 +91,23 @@ std::string SearchHistory::codePart(std::string_view line) {
     return std::string(line.substr(0, first)) + std::string(line.substr(second + 1));
 }
 
+std::vector<std::vector<std::string>> SearchHistory::listRows() const {
+    std::vector<std::vector<std::string>> rows;
+    int number = 0;
+    for (const std::string& line : lines()) {
+        ++number;
+        std::size_t first = line.find('/');
+        if (first == std::string::npos) {
+            continue;
+        }
+        std::size_t second = line.find('/', first + 1);
+        std::string name = line.substr(first + 1, second == std::string::npos ? std::string::npos
+                                                                               : second - first - 1);
+        rows.push_back({std::to_string(number), line.substr(0, first), name});
+    }
+    return rows;
+}
+
 SearchHistory loadSearchHistory() {
     SearchHistory history;
     history.loadBytes(readFile(programFile(kFileName)).value_or(std::string()));

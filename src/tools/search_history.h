@@ -31,6 +31,10 @@ public:
 
     const std::string& text() const { return m_text; }
 
+    // The rows of the full-history list: line number (from 1), code and name, oldest first.
+    // A line without a "/" is left out but still counted.
+    std::vector<std::vector<std::string>> listRows() const;
+
 private:
     std::string m_text;
 };

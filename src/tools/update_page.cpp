@@ -1,6 +1,7 @@
 #include "tools/update_page.h"
 
 #include "ui/design.h"
+#include "ui/link_label_widget.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -20,10 +21,8 @@ UpdatePage::UpdatePage(QWidget* parent) : QWidget(parent) {
                                        QStringLiteral("获取失败..."));
     info->setReadOnly(true);
     info->setAccessibleName(QStringLiteral("更新信息"));
-    auto* link = addControl<QLabel>(this, "更多历史记录1", onPage(560, 44, 140, 24),
-                                    QStringLiteral("手动查看最新版本"));
-    link->setStyleSheet(QStringLiteral("color: #0000FF; text-decoration: underline;"));
-    link->setCursor(Qt::PointingHandCursor);
+    addControl<LinkLabel>(this, "更多历史记录1", onPage(560, 44, 140, 24),
+                          QStringLiteral("手动查看最新版本"));
     addControl<QTextBrowser>(this, "检测win7超文本浏览框1", QRect(-1000, -1000, 10, 10))->hide();
     auto* system = addControl<QLineEdit>(this, "系统版本编辑框1", onPage(20, 112, 300, 26));
     system->setReadOnly(true);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QLabel>
+
+// A label that acts as a link: blue, underlined, a hand cursor, and `pressed` when the left
+// button goes down over it (the design reacts on the press, not the release).
+class LinkLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit LinkLabel(const QString& text, QWidget* parent = nullptr);
+
+signals:
+    void pressed();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+};
