@@ -1,0 +1,22 @@
+#pragma once
+
+// Where the monitor window goes: docking and hiding at the top, left and right screen edges,
+// keeping a 3-pixel strip of a hidden window on screen, and the boss-key parking place.
+struct WindowPlacement {
+    int left, top, width, height;
+};
+
+struct ScreenAndMouse {
+    int screenWidth, screenHeight;
+    int mouseX, mouseY;
+};
+
+// One tick of the edge rules: the window's new position. Each rule sees the changes of the
+// rules before it.
+WindowPlacement dockMonitorToEdges(WindowPlacement window, const ScreenAndMouse& around);
+
+// The boss key parks the monitor at the right screen edge, a quarter down the screen.
+WindowPlacement bossKeyPlacement(WindowPlacement window, int screenWidth, int screenHeight);
+
+// Where the monitor window opens: 100 pixels in from the right screen edge, 100 down.
+WindowPlacement initialMonitorPlacement(int width, int height, int screenWidth);

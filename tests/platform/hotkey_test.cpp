@@ -1,0 +1,13 @@
+#include "platform/hotkey_qt.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(GlobalHotKey, WithoutX11NothingIsRegisteredAndItSaysSo) {
+    GlobalHotKey hotKey;
+    EXPECT_FALSE(hotKey.registerKey(QKeySequence(QStringLiteral("Ctrl+Shift+F1"))));
+    EXPECT_FALSE(hotKey.isRegistered());
+}
+
+} // namespace
