@@ -17,6 +17,7 @@ void prepareEnvironment() {
     for (const char* sub : {"home", "program", "tmp", "runtime"}) {
         fs::create_directories(fs::path(g_root) / sub);
     }
+    fs::permissions(fs::path(g_root) / "runtime", fs::perms::owner_all, fs::perm_options::replace);
     ::setenv("HOME", (g_root + "/home").c_str(), 1);
     ::setenv("LANHU_HOME", (g_root + "/program").c_str(), 1);
     ::setenv("TMPDIR", (g_root + "/tmp").c_str(), 1);
