@@ -40,8 +40,8 @@ const ServiceAddress& addressOf(Service service) {
     return kServices.front(); // unreachable: every Service has a row
 }
 
-} // namespace
-
+// LANHU_SERVICE_BASE without trailing "/", taken as http when it names no scheme; nothing
+// when unset or empty.
 std::optional<std::string> serviceBaseOverride() {
     const char* value = std::getenv("LANHU_SERVICE_BASE");
     if (value == nullptr || *value == '\0') {
@@ -56,6 +56,8 @@ std::optional<std::string> serviceBaseOverride() {
     }
     return base;
 }
+
+} // namespace
 
 std::string serviceUrl(Service service) {
     const ServiceAddress& address = addressOf(service);

@@ -25,10 +25,6 @@ std::string serviceUrl(Service service);
 // The fixed path alone ("" for services addressed by their root), for whoever serves them.
 std::string_view servicePath(Service service);
 
-// The value of LANHU_SERVICE_BASE without trailing "/", "http://" added when it has no
-// scheme; nothing when the variable is unset or empty.
-std::optional<std::string> serviceBaseOverride();
-
 // Codes go in exactly as typed: no trimming, no case change, no check.
 std::string tencentQuoteUrl(std::string_view code);
 std::string sinaQuoteUrl(std::string_view code);

@@ -91,7 +91,6 @@ TEST(QuoteUrls, ServiceBaseWithoutSchemeIsTakenAsHttp) {
 
 TEST(QuoteUrls, EmptyServiceBaseKeepsTheDefaults) {
     ScopedEnv base("LANHU_SERVICE_BASE", "");
-    EXPECT_FALSE(serviceBaseOverride().has_value());
     EXPECT_EQ(tencentQuoteUrl("sh000001"), "http://qt.gtimg.cn/q=sh000001");
 }
 
