@@ -13,7 +13,8 @@
 // A number too large for a double gives an infinity of its sign.
 double toDouble(std::string_view text);
 
-// toDouble narrowed to 32 bits; beyond the float range it gives an infinity of the sign.
+// toDouble narrowed to 32 bits to the nearest float; a value that rounds beyond the float
+// range gives an infinity of its sign.
 float toSingle(std::string_view text);
 
 // The leading integer (optional sign and digits) as a 32-bit value, saturated at the limits;

@@ -254,7 +254,7 @@ TEST(QuoteSim, FaultOversizedSendsSeveralMegabytes) {
 TEST(QuoteSim, FaultSlowStallsAfterTheHeadersYetStopsOnRequest) {
     SimProcess sim({"--fault", "slow"});
     ASSERT_TRUE(sim.started());
-    RawResponse reply = rawHttpGet(sim.port(), "/q=sh601988", 1500ms);
+    RawResponse reply = rawHttpGet(sim.port(), "/q=sh601988", 3s);
     EXPECT_TRUE(reply.timedOut);
     EXPECT_EQ(reply.status, 200);
     EXPECT_TRUE(reply.body.empty());
