@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One real-time quote as a service sent it. Every field is the reply's own text (UTF-8);
+// numbers are read from it on use (market/numbers.h). A field the service does not deliver
+// stays empty.
+struct Quote {
+    std::string code; // the reply's key, e.g. "sh601988" (Tencent only)
+    std::string name;
+    std::string symbol; // bare digits as echoed (Tencent only)
+    std::string price;
+    std::string change;        // Tencent only
+    std::string changePercent; // without "%" (Tencent only)
+    std::string open;          // Sina only from here on
+    std::string previousClose;
+    std::string high;
+    std::string low;
+    std::string bid;
+    std::string ask;
+    std::string volumeShares;
+    std::string amountYuan;
+    std::string date;
+    std::string time;
+    // The whole reply cut at its separator; piece 0 still carries the text before the first
+    // field.
+    std::vector<std::string> pieces;
+};
+
+// The reply bytes are GBK. They are decoded before they are cut, because "~" (0x7E) is also
+// the second byte of some GBK characters. A reply too short to hold every field used (an
+// unknown code, an empty or cut body) gives no quote.
+std::optional<Quote> parseTencentReply(std::string_view replyBytes);
+std::optional<Quote> parseSinaReply(std::string_view replyBytes);
+
+// The headline change text: change + "（" + percent + "%）".
+std::string changeHeadline(const Quote& quote);

@@ -1,0 +1,105 @@
+#include "market/quote_urls.h"
+
+#include <array>
+#include <cstdlib>
+
+namespace {
+
+struct ServiceAddress {
+    Service service;
+    std::string_view base; // scheme and host
+    std::string_view path;
+};
+
+// The deployment. The update, feedback and help pages are hosted on the program's own
+// project pages; the quote, chart and probe services are the public ones.
+constexpr std::array kServices = {
+    ServiceAddress{Service::TencentQuotes, "http://qt.gtimg.cn", ""},
+    ServiceAddress{Service::SinaQuotes, "http://hq.sinajs.cn", ""},
+    ServiceAddress{Service::SinaCharts, "http://image.sinajs.cn", ""},
+    ServiceAddress{Service::ProbeSite, "https://www.baidu.com", ""},
+    ServiceAddress{Service::UpdatePage, "https://lanhuapp.github.io", "/lanhu-monitor/update.html"},
+    ServiceAddress{Service::UpdateSite, "https://lanhuapp.github.io", "/lanhu-monitor/"},
+    ServiceAddress{Service::FeedbackPage, "https://lanhuapp.github.io",
+                   "/lanhu-monitor/feedback.html"},
+    ServiceAddress{Service::HelpPage, "https://lanhuapp.github.io",
+                   "/lanhu-monitor/help/exchange-prefix.html"},
+};
+
+constexpr std::string_view kSinaReferer = "http://finance.sina.com.cn";
+constexpr std::string_view kDefaultProbeMarker = "百度一下";
+
+constexpr std::array<std::string_view, 4> kChartFolders = {"daily", "weekly", "monthly", "min"};
+
+const ServiceAddress& addressOf(Service service) {
+    for (const auto& address : kServices) {
+        if (address.service == service) {
+            return address;
+        }
+    }
+    return kServices.front(); // unreachable: every Service has a row
+}
+
+// LANHU_SERVICE_BASE without trailing "/", taken as http when it names no scheme; nothing
+// when unset or empty.
+std::optional<std::string> serviceBaseOverride() {
+    const char* value = std::getenv("LANHU_SERVICE_BASE");
+    if (value == nullptr || *value == '\0') {
+        return std::nullopt;
+    }
+    std::string base = value;
+    while (!base.empty() && base.back() == '/') {
+        base.pop_back();
+    }
+    if (base.find("://") == std::string::npos) {
+        base.insert(0, "http://");
+    }
+    return base;
+}
+
+} // namespace
+
+std::string serviceUrl(Service service) {
+    const ServiceAddress& address = addressOf(service);
+    std::string base = serviceBaseOverride().value_or(std::string(address.base));
+    return base + std::string(address.path);
+}
+
+std::string_view servicePath(Service service) {
+    return addressOf(service).path;
+}
+
+std::string tencentQuoteUrl(std::string_view code) {
+    return serviceUrl(Service::TencentQuotes) + "/q=" + std::string(code);
+}
+
+std::string sinaQuoteUrl(std::string_view code) {
+    return serviceUrl(Service::SinaQuotes) + "/list=" + std::string(code);
+}
+
+std::string sinaRefererHeader() {
+    return "referer: " + std::string(kSinaReferer);
+}
+
+std::optional<ChartKind> chartKindFromIndex(int index) {
+    if (index < 0 || index >= static_cast<int>(kChartFolders.size())) {
+        return std::nullopt;
+    }
+    return static_cast<ChartKind>(index);
+}
+
+std::string chartImageUrl(ChartKind kind, std::string_view code) {
+    std::string_view folder = kChartFolders[static_cast<std::size_t>(kind)];
+    return serviceUrl(Service::SinaCharts) + "/newchart/" + std::string(folder) + "/n/" +
+           std::string(code) + ".gif";
+}
+
+std::string probePageUrl() {
+    return serviceUrl(Service::ProbeSite) + "/";
+}
+
+std::string probeMarker() {
+    const char* value = std::getenv("LANHU_PROBE_MARKER");
+    return value != nullptr && *value != '\0' ? std::string(value)
+                                              : std::string(kDefaultProbeMarker);
+}
