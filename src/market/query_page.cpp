@@ -1,5 +1,6 @@
 #include "market/query_page.h"
 
+#include "tools/calculator_widget.h"
 #include "tools/search_history_window.h"
 #include "ui/design.h"
 #include "ui/link_label_widget.h"
@@ -111,7 +112,7 @@ void QueryPage::buildChartControls() {
 }
 
 void QueryPage::buildCalculator() {
-    addControl<QGroupBox>(m_result, "计算器分组框1", QRect(339, 4, 440, 88));
+    addControl<CalculatorWidget>(m_result, "计算器分组框1", QRect(339, 4, 440, 88));
 }
 
 void QueryPage::buildWorkingStorage() {
