@@ -149,12 +149,6 @@ void CaptureServer::serve() {
         if (watched[0].revents != 0) {
             break;
         }
-        if (watched[1].revents & POLLIN) {
-            int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd >= 0) {
-                connections.push_back({fd, {}});
-            }
-        }
         for (std::size_t i = 0; i < connections.size(); ++i) {
             Connection& connection = connections[i];
             if (watched[i + 2].revents == 0) {
@@ -193,6 +187,13 @@ void CaptureServer::serve() {
             }
         }
         std::erase_if(connections, [](const Connection& c) { return c.socket < 0; });
+        // Accepted last, so the connections above line up with the descriptors polled.
+        if (watched[1].revents & POLLIN) {
+            int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd >= 0) {
+                connections.push_back({fd, {}});
+            }
+        }
     }
     for (const Connection& connection : connections) {
         ::close(connection.socket);
