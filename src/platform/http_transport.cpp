@@ -226,15 +226,15 @@ bool appendHeader(HeaderList& list, const std::string& entry) {
     return true;
 }
 
-// libcurl would add its own Accept, Expect and form Content-Type lines; an empty entry for
-// each keeps the request to the caller's lines.
+// libcurl would add its own Accept, Expect, form Content-Type and (through a proxy)
+// Proxy-Connection lines; an empty entry for each keeps the request to the caller's lines.
 bool setHeaders(Setup& s) {
     for (const std::string& line : s.transfer.headerLines) {
         if (!isSendableHeaderLine(line) || !appendHeader(s.headers, curlHeaderEntry(line))) {
             return false;
         }
     }
-    for (std::string_view name : {"Accept", "Expect", "Content-Type"}) {
+    for (std::string_view name : {"Accept", "Expect", "Content-Type", "Proxy-Connection"}) {
         if (!hasHeader(s.transfer.headerLines, name) &&
             !appendHeader(s.headers, std::string(name) + ":")) {
             return false;

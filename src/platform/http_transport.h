@@ -7,7 +7,8 @@
 
 // One HTTP/1.1 exchange on libcurl, one handle per call, sending exactly the header lines it is
 // given: libcurl adds only Host, Content-Length for a body, the agent when the lines carry
-// none, and Authorization/Proxy-Authorization for credentials.
+// none, and Authorization/Proxy-Authorization for credentials. (The CONNECT that opens an
+// https tunnel through a proxy is libcurl's own.)
 
 // The steps of an exchange in the order they happen; a failed exchange names the one it
 // failed at, so the caller can tell a refused connection from a server that never answered.

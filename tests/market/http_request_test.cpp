@@ -2,7 +2,6 @@
 #include "platform/charset.h"
 #include "support/capture_server.h"
 
-#include <algorithm>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -126,9 +125,9 @@ TEST(HttpRequest, ProxyGetsTheFullUrlAndItsOwnCredentials) {
                                     .proxyPassword = "pp",
                                     .addDefaultHeaders = false});
     EXPECT_EQ(body, "via proxy");
-    Lines lines = CaptureServer::headLines(proxy.requests().at(0));
-    EXPECT_EQ(lines.at(0), "GET http://quotes.invalid/q=sh600519 HTTP/1.1");
-    EXPECT_NE(std::ranges::find(lines, "Proxy-Authorization: Basic cHU6cHA="), lines.end());
+    EXPECT_EQ(CaptureServer::headLines(proxy.requests().at(0)),
+              (Lines{"GET http://quotes.invalid/q=sh600519 HTTP/1.1", "Host: quotes.invalid",
+                     "Proxy-Authorization: Basic cHU6cHA="}));
 }
 
 TEST(HttpRequest, CookiesAreSentAsGivenAndMergedWithTheAnswer) {
