@@ -1,0 +1,67 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+// One HTTP/1.1 exchange on libcurl, one handle per call, sending exactly the header lines it is
+// given: libcurl adds only Host, Content-Length for a body, the agent when the lines carry
+// none, and Authorization/Proxy-Authorization for credentials. (The CONNECT that opens an
+// https tunnel through a proxy is libcurl's own.)
+
+// The steps of an exchange in the order they happen; a failed exchange names the one it
+// failed at, so the caller can tell a refused connection from a server that never answered.
+enum class HttpStep {
+    Platform,   // the library could not be initialised
+    Url,        // the URL is not an http or https URL
+    Session,    // no handle, or the proxy could not be set
+    Connection, // the address could not be set
+    Request,    // the method or body could not be set
+    Timeouts,
+    Credentials, // server or proxy user and password
+    CertificateTolerance,
+    RedirectSwitch,
+    Headers,   // a header line is malformed or could not be added
+    Sending,   // resolving, connecting, the TLS handshake or writing the request
+    Receiving, // the request went out but no complete response header came back
+    Reading,   // the response header came, the body broke off or grew too large
+};
+
+enum class ProxyKind { Http, Socks };
+
+struct HttpTransfer {
+    std::string url;
+    std::string method = "GET";
+    std::vector<std::string> headerLines;
+    // Sent with its Content-Length when present, even when empty (a POST of nothing).
+    std::optional<std::string> body;
+    // Sent only when headerLines carry no User-Agent line of their own.
+    std::string userAgent;
+    std::string user;
+    std::string password;
+    std::string proxy;
+    ProxyKind proxyKind = ProxyKind::Http;
+    std::string proxyUser;
+    std::string proxyPassword;
+    // Resolving and connecting, and every wait for the peer while sending or receiving.
+    std::chrono::milliseconds phaseTimeout{30000};
+    bool followRedirects = true;
+};
+
+struct HttpExchange {
+    std::optional<HttpStep> failedAt;
+    // The raw header block of the last response (status line to the empty line), when one
+    // arrived whole.
+    std::string headerBlock;
+    std::string body;
+};
+
+// Certificate errors are tolerated, no cookie is stored, and proxies come only from the
+// transfer, never from the environment.
+HttpExchange performHttp(const HttpTransfer& transfer);
+
+// A plain GET on a connection kept per thread between calls, bounded to a few seconds so a
+// stalled server cannot hold the caller for long. The body of a 2xx answer, else nothing.
+// Safe to call from several threads at once.
+std::optional<std::string> downloadBytes(const std::string& url, const std::string& userAgent);

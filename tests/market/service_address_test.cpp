@@ -1,0 +1,51 @@
+#include "market/service_address.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Sets LANHU_SERVICE_BASE for one test and puts the old state back.
+class ServiceBaseOverride {
+public:
+    explicit ServiceBaseOverride(const char* value) {
+        if (const char* old = std::getenv("LANHU_SERVICE_BASE")) {
+            m_old = old;
+        }
+        value ? ::setenv("LANHU_SERVICE_BASE", value, 1) : ::unsetenv("LANHU_SERVICE_BASE");
+    }
+    ~ServiceBaseOverride() {
+        m_old ? ::setenv("LANHU_SERVICE_BASE", m_old->c_str(), 1)
+              : ::unsetenv("LANHU_SERVICE_BASE");
+    }
+
+private:
+    std::optional<std::string> m_old;
+};
+
+TEST(ServiceAddress, WithoutOverrideEverythingStays) {
+    for (const char* value : {static_cast<const char*>(nullptr), ""}) {
+        ServiceBaseOverride override(value);
+        EXPECT_EQ(serviceBase("http://qt.gtimg.cn"), "http://qt.gtimg.cn");
+        EXPECT_EQ(rebaseUrl("https://hq.sinajs.cn/list=sh600519"),
+                  "https://hq.sinajs.cn/list=sh600519");
+    }
+}
+
+TEST(ServiceAddress, OverrideReplacesSchemeHostAndPort) {
+    ServiceBaseOverride override("http://127.0.0.1:8080/");
+    EXPECT_EQ(serviceBase("http://qt.gtimg.cn"), "http://127.0.0.1:8080");
+    const std::pair<std::string, std::string> cases[] = {
+        {"http://qt.gtimg.cn/q=sh600519", "http://127.0.0.1:8080/q=sh600519"},
+        {"https://image.sinajs.cn:443/newchart/daily/n/sh600519.gif",
+         "http://127.0.0.1:8080/newchart/daily/n/sh600519.gif"},
+        {"http://www.example.com", "http://127.0.0.1:8080"},
+        {"http://www.example.com?x=1", "http://127.0.0.1:8080?x=1"},
+        {"not a url", "not a url"},
+    };
+    for (const auto& [url, expected] : cases) {
+        EXPECT_EQ(rebaseUrl(url), expected) << url;
+    }
+}
+
+} // namespace
