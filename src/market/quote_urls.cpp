@@ -1,5 +1,7 @@
 #include "market/quote_urls.h"
 
+#include "market/service_address.h"
+
 #include <array>
 #include <cstdlib>
 
@@ -40,29 +42,11 @@ const ServiceAddress& addressOf(Service service) {
     return kServices.front(); // unreachable: every Service has a row
 }
 
-// LANHU_SERVICE_BASE without trailing "/", taken as http when it names no scheme; nothing
-// when unset or empty.
-std::optional<std::string> serviceBaseOverride() {
-    const char* value = std::getenv("LANHU_SERVICE_BASE");
-    if (value == nullptr || *value == '\0') {
-        return std::nullopt;
-    }
-    std::string base = value;
-    while (!base.empty() && base.back() == '/') {
-        base.pop_back();
-    }
-    if (base.find("://") == std::string::npos) {
-        base.insert(0, "http://");
-    }
-    return base;
-}
-
 } // namespace
 
 std::string serviceUrl(Service service) {
     const ServiceAddress& address = addressOf(service);
-    std::string base = serviceBaseOverride().value_or(std::string(address.base));
-    return base + std::string(address.path);
+    return serviceBase(address.base) + std::string(address.path);
 }
 
 std::string_view servicePath(Service service) {

@@ -4,11 +4,15 @@
 
 namespace {
 
-std::string_view serviceOverride() {
+// Without trailing "/", and taken as http when it names no scheme; empty when unset.
+std::string serviceOverride() {
     const char* value = std::getenv("LANHU_SERVICE_BASE");
-    std::string_view base = value ? value : "";
+    std::string base = value ? value : "";
     while (base.ends_with('/')) {
-        base.remove_suffix(1);
+        base.pop_back();
+    }
+    if (!base.empty() && base.find("://") == std::string::npos) {
+        base.insert(0, "http://");
     }
     return base;
 }
@@ -16,17 +20,17 @@ std::string_view serviceOverride() {
 } // namespace
 
 std::string serviceBase(std::string_view defaultBase) {
-    std::string_view base = serviceOverride();
-    return std::string(base.empty() ? defaultBase : base);
+    std::string base = serviceOverride();
+    return base.empty() ? std::string(defaultBase) : base;
 }
 
 std::string rebaseUrl(std::string_view url) {
-    std::string_view base = serviceOverride();
+    std::string base = serviceOverride();
     auto scheme = url.find("://");
     if (base.empty() || scheme == std::string_view::npos) {
         return std::string(url);
     }
     auto pathStart = url.find_first_of("/?#", scheme + 3);
     std::string_view rest = pathStart == std::string_view::npos ? "" : url.substr(pathStart);
-    return std::string(base) + std::string(rest);
+    return base + std::string(rest);
 }

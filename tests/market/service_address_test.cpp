@@ -1,31 +1,14 @@
 #include "market/service_address.h"
 
-#include <cstdlib>
+#include "support/test_env.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-// Sets LANHU_SERVICE_BASE for one test and puts the old state back.
-class ServiceBaseOverride {
-public:
-    explicit ServiceBaseOverride(const char* value) {
-        if (const char* old = std::getenv("LANHU_SERVICE_BASE")) {
-            m_old = old;
-        }
-        value ? ::setenv("LANHU_SERVICE_BASE", value, 1) : ::unsetenv("LANHU_SERVICE_BASE");
-    }
-    ~ServiceBaseOverride() {
-        m_old ? ::setenv("LANHU_SERVICE_BASE", m_old->c_str(), 1)
-              : ::unsetenv("LANHU_SERVICE_BASE");
-    }
-
-private:
-    std::optional<std::string> m_old;
-};
-
 TEST(ServiceAddress, WithoutOverrideEverythingStays) {
     for (const char* value : {static_cast<const char*>(nullptr), ""}) {
-        ServiceBaseOverride override(value);
+        ScopedEnv override("LANHU_SERVICE_BASE", value);
         EXPECT_EQ(serviceBase("http://qt.gtimg.cn"), "http://qt.gtimg.cn");
         EXPECT_EQ(rebaseUrl("https://hq.sinajs.cn/list=sh600519"),
                   "https://hq.sinajs.cn/list=sh600519");
@@ -33,7 +16,7 @@ TEST(ServiceAddress, WithoutOverrideEverythingStays) {
 }
 
 TEST(ServiceAddress, OverrideReplacesSchemeHostAndPort) {
-    ServiceBaseOverride override("http://127.0.0.1:8080/");
+    ScopedEnv override("LANHU_SERVICE_BASE", "http://127.0.0.1:8080/");
     EXPECT_EQ(serviceBase("http://qt.gtimg.cn"), "http://127.0.0.1:8080");
     const std::pair<std::string, std::string> cases[] = {
         {"http://qt.gtimg.cn/q=sh600519", "http://127.0.0.1:8080/q=sh600519"},
