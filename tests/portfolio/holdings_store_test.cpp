@@ -1,5 +1,6 @@
 #include "platform/charset.h"
 #include "platform/files.h"
+#include "portfolio/holding_printer.h"
 #include "portfolio/holdings_store.h"
 #include "support/test_env.h"
 
