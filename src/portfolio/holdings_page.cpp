@@ -36,8 +36,8 @@ struct EntryDesign {
 
 constexpr EntryDesign kEntries[] = {
     {"标签1", "代码：", "编辑框1", "装饰框", 12, 120},
-    {"标签2", "买入价：", "编辑框2", "装饰框1", 190, 100},
-    {"标签3", "数量：", "编辑框3", "装饰框2", 350, 100},
+    {"标签2", "买入价：", "编辑框2", "装饰框1", 200, 90},
+    {"标签3", "数量：", "编辑框3", "装饰框2", 356, 80},
 };
 
 struct ButtonDesign {
@@ -48,9 +48,9 @@ struct ButtonDesign {
 };
 
 constexpr ButtonDesign kEditorButtons[] = {
-    {"超级按钮_配置管理_游戏控制_详情", "添加 ", 480, HoldingsEdit::Add},
-    {"超级按钮_用户购卡3", "修改", 572, HoldingsEdit::Modify},
-    {"超级按钮_用户购卡2", "删除", 664, HoldingsEdit::Delete},
+    {"超级按钮_配置管理_游戏控制_详情", "添加 ", 510, HoldingsEdit::Add},
+    {"超级按钮_用户购卡3", "修改", 596, HoldingsEdit::Modify},
+    {"超级按钮_用户购卡2", "删除", 682, HoldingsEdit::Delete},
 };
 
 QString cellText(const std::string& text) { return QString::fromStdString(text); }
@@ -105,7 +105,7 @@ void HoldingsPage::buildEditor() {
     filterTypedChars(m_code, allowedCodeChars);
     filterTypedChars(m_price, allowedPriceChars);
     for (const ButtonDesign& design : kEditorButtons) {
-        auto* button = addControl<QPushButton>(group, design.name, QRect(design.x, 27, 84, 30),
+        auto* button = addControl<QPushButton>(group, design.name, QRect(design.x, 27, 80, 30),
                                                QString::fromUtf8(design.caption));
         connect(button, &QPushButton::clicked, this, [this, edit = design.edit] { this->edit(edit); });
     }
@@ -128,7 +128,7 @@ void HoldingsPage::buildHints() {
         QRect rect;
     };
     const Hint hints[] = {
-        {"标签6", "详", inputFormatTip(), onPage(734, 356, 20, 24)},
+        {"标签6", "详", inputFormatTip(), onPage(752, 386, 20, 24)},
         {"标签_日常任务_支线任务4", "查看示例", exampleTip(), onPage(20, 430, 70, 24)},
         {"标签_日常任务_支线任务3", "无法监控？", troubleshootingTip(), onPage(100, 430, 80, 24)},
     };

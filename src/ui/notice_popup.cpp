@@ -192,6 +192,9 @@ NoticePopup* showNotice(const QString& title, const QString& text, int width, in
                         int opacity, int displayTime, int mode,
                         std::function<void()> onFunctionLink) {
     QString html = QString::fromStdString(markupToHtml(text.toStdString()));
+    // A line without a colour of its own comes as <font color="#">, which the rich-text
+    // engine complains about on every notice; it means no colour at all.
+    html.replace(QStringLiteral("<font color=\"#\">"), QStringLiteral("<font>"));
     NoticeAnimation animation(noticeModeFrom(mode), workArea(), width, height, opacity);
     auto* popup = new NoticePopup(title, html, animation, displayTime, std::move(onFunctionLink));
     popup->show();
