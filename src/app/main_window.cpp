@@ -156,8 +156,8 @@ void MainWindow::minimiseToTray() {
         return;
     }
     hide();
-    showNotice(QStringLiteral("岚湖股票监控"), QStringLiteral("{B:主窗口已托盘  }\n"), 385, 130, 255,
-               800, 0);
+    showNotice(QStringLiteral("岚湖股票监控"), QStringLiteral("{B:主窗口已托盘  }\n"), 385, 130,
+               255, 800, 0);
 }
 
 void MainWindow::showMainProgram() {
@@ -170,10 +170,11 @@ void MainWindow::showMainProgram() {
 }
 
 void MainWindow::showAbout() {
-    showMessageWindow(QStringLiteral("关于"),
-                      QStringLiteral("软件完全免费，切勿支持倒卖或其他牟利行为。\r\n\r\n"
-                                     "创作不易, 觉得不错就支持一下吧\r\n\r\n祝您生活愉快！家庭美满！"),
-                      QStringLiteral("确定"));
+    showMessageWindow(
+        QStringLiteral("关于"),
+        QStringLiteral("软件完全免费，切勿支持倒卖或其他牟利行为。\r\n\r\n"
+                       "创作不易, 觉得不错就支持一下吧\r\n\r\n祝您生活愉快！家庭美满！"),
+        QStringLiteral("确定"));
 }
 
 void MainWindow::exitProgram() {

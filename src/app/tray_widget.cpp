@@ -32,11 +32,12 @@ TrayWidget::TrayWidget(QWidget* owner) : QObject(owner) {
     m_icon->setObjectName("托盘图标");
     m_icon->setToolTip(QStringLiteral("托盘图标测试"));
     m_icon->setContextMenu(m_menu);
-    connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
-        if (why == QSystemTrayIcon::Trigger || why == QSystemTrayIcon::DoubleClick) {
-            emit showMainProgramRequested();
-        }
-    });
+    connect(m_icon, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason why) {
+                if (why == QSystemTrayIcon::Trigger || why == QSystemTrayIcon::DoubleClick) {
+                    emit showMainProgramRequested();
+                }
+            });
 }
 
 bool TrayWidget::place() {
@@ -47,9 +48,13 @@ bool TrayWidget::place() {
     return true;
 }
 
-void TrayWidget::remove() { m_icon->hide(); }
+void TrayWidget::remove() {
+    m_icon->hide();
+}
 
-bool TrayWidget::isPlaced() const { return m_icon->isVisible(); }
+bool TrayWidget::isPlaced() const {
+    return m_icon->isVisible();
+}
 
 void setTrayAvailabilityHook(std::function<bool()> hook) {
     trayAvailabilityHook() = std::move(hook);

@@ -53,7 +53,9 @@ constexpr ButtonDesign kEditorButtons[] = {
     {"超级按钮_用户购卡2", "删除", 682, HoldingsEdit::Delete},
 };
 
-QString cellText(const std::string& text) { return QString::fromStdString(text); }
+QString cellText(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 } // namespace
 
@@ -94,8 +96,9 @@ void HoldingsPage::buildEditor() {
         QRect editRect(entry.x + 62, 30, entry.editWidth, 24);
         edits[i] = addControl<QLineEdit>(group, entry.edit, editRect);
         edits[i]->setAccessibleName(QString::fromUtf8(entry.caption));
-        auto* underline = addControl<QFrame>(
-            group, entry.underline, QRect(editRect.x(), editRect.bottom() + 1, editRect.width(), 2));
+        auto* underline =
+            addControl<QFrame>(group, entry.underline,
+                               QRect(editRect.x(), editRect.bottom() + 1, editRect.width(), 2));
         underline->setStyleSheet(QStringLiteral("background-color: #0088FF;"));
         highlightWhileFocused(edits[i], caption, underline);
     }
@@ -107,7 +110,8 @@ void HoldingsPage::buildEditor() {
     for (const ButtonDesign& design : kEditorButtons) {
         auto* button = addControl<QPushButton>(group, design.name, QRect(design.x, 27, 80, 30),
                                                QString::fromUtf8(design.caption));
-        connect(button, &QPushButton::clicked, this, [this, edit = design.edit] { this->edit(edit); });
+        connect(button, &QPushButton::clicked, this,
+                [this, edit = design.edit] { this->edit(edit); });
     }
     addControl<QLabel>(group, "标签_游戏控制_说明", QRect(12, 62, 700, 20),
                        QStringLiteral("提示：sh上证 sz深证 bj北证 hk港股  "
@@ -150,7 +154,9 @@ void HoldingsPage::loadHoldings(const std::string& path) {
     }
 }
 
-bool HoldingsPage::saveHoldings() { return !m_path.empty() && m_store.save(m_path); }
+bool HoldingsPage::saveHoldings() {
+    return !m_path.empty() && m_store.save(m_path);
+}
 
 Holding HoldingsPage::boxTexts() const {
     return {m_code->text().toStdString(), m_price->text().toStdString(),

@@ -12,11 +12,17 @@ std::optional<MonitorWindowControl>& registered() {
 
 } // namespace
 
-void registerMonitorWindow(MonitorWindowControl control) { registered() = std::move(control); }
+void registerMonitorWindow(MonitorWindowControl control) {
+    registered() = std::move(control);
+}
 
-void unregisterMonitorWindow() { registered().reset(); }
+void unregisterMonitorWindow() {
+    registered().reset();
+}
 
-bool monitorWindowExists() { return registered().has_value(); }
+bool monitorWindowExists() {
+    return registered().has_value();
+}
 
 void showMonitorWindow() {
     if (registered() && registered()->show) {

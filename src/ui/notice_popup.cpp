@@ -73,7 +73,8 @@ NoticePopup::NoticePopup(const QString& title, const QString& html, NoticeAnimat
     m_displayTimer = addTimer(this, "时钟1", m_displayTime);
     m_outTimer = addTimer(this, "时钟3", kAnimationInterval);
     connect(m_inTimer, &QTimer::timeout, this, [this] { step(&NoticeAnimation::inTick); });
-    connect(m_displayTimer, &QTimer::timeout, this, [this] { step(&NoticeAnimation::displayTick); });
+    connect(m_displayTimer, &QTimer::timeout, this,
+            [this] { step(&NoticeAnimation::displayTick); });
     connect(m_outTimer, &QTimer::timeout, this, [this] { step(&NoticeAnimation::outTick); });
     connect(m_close, &QPushButton::clicked, this, [this] { step(&NoticeAnimation::closeClicked); });
     connect(m_body, &QTextBrowser::anchorClicked, this,

@@ -34,7 +34,9 @@ std::string programFolderOfTheProcess() {
     return home != nullptr ? home : testRoot() + "/program";
 }
 
-std::string defaultHoldings() { return readFile(testDataPath("default_holdings.ini")).value(); }
+std::string defaultHoldings() {
+    return readFile(testDataPath("default_holdings.ini")).value();
+}
 
 struct Shown {
     QString title;
@@ -57,11 +59,12 @@ class TrayExitTest : public ::testing::Test {
 public:
     void SetUp() override {
         setMessageWindowHook([this](MessageWindow& window) {
-            shown.push_back({window.windowTitle(),
-                             window.findChild<QLabel*>(QStringLiteral("透明标签_显示文本"))->text(),
-                             window.findChild<QPushButton*>(QStringLiteral("按钮1"))->text(),
-                             !window.findChild<QPushButton*>(QStringLiteral("按钮2"))->isHidden() ||
-                                 !window.findChild<QPushButton*>(QStringLiteral("按钮3"))->isHidden()});
+            shown.push_back(
+                {window.windowTitle(),
+                 window.findChild<QLabel*>(QStringLiteral("透明标签_显示文本"))->text(),
+                 window.findChild<QPushButton*>(QStringLiteral("按钮1"))->text(),
+                 !window.findChild<QPushButton*>(QStringLiteral("按钮2"))->isHidden() ||
+                     !window.findChild<QPushButton*>(QStringLiteral("按钮3"))->isHidden()});
             return 1;
         });
         setTrayAvailabilityHook([this] { return trayHost; });
@@ -131,9 +134,11 @@ TEST_F(TrayExitTest, MinimisingTwiceLeavesOneTrayIconAndShowsTheNoticeTwice) {
     EXPECT_EQ(trayIcon()->toolTip(), QStringLiteral("托盘图标测试"));
     ASSERT_EQ(notices().size(), 1u);
     NoticePopup* notice = notices().front();
-    EXPECT_EQ(notice->findChild<QLabel*>(QStringLiteral("透明标签1"))->text(), QStringLiteral("岚湖股票监控"));
-    EXPECT_EQ(notice->findChild<QTextBrowser*>(QStringLiteral("简单超文本框1"))->toPlainText().trimmed(),
-              QStringLiteral("主窗口已托盘"));
+    EXPECT_EQ(notice->findChild<QLabel*>(QStringLiteral("透明标签1"))->text(),
+              QStringLiteral("岚湖股票监控"));
+    EXPECT_EQ(
+        notice->findChild<QTextBrowser*>(QStringLiteral("简单超文本框1"))->toPlainText().trimmed(),
+        QStringLiteral("主窗口已托盘"));
     EXPECT_EQ(notice->size(), QSize(385, 130));
 
     chooseFromTrayMenu("显示主程序(&F)");
@@ -193,8 +198,9 @@ TEST_F(TrayExitTest, AboutShowsItsTextWithTheSingleButtonAndChangesNothing) {
     chooseFromTrayMenu("关于我(&A)");
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].title, QStringLiteral("关于"));
-    EXPECT_EQ(shown[0].text, QStringLiteral("软件完全免费，切勿支持倒卖或其他牟利行为。\r\n\r\n"
-                                            "创作不易, 觉得不错就支持一下吧\r\n\r\n祝您生活愉快！家庭美满！"));
+    EXPECT_EQ(shown[0].text,
+              QStringLiteral("软件完全免费，切勿支持倒卖或其他牟利行为。\r\n\r\n"
+                             "创作不易, 觉得不错就支持一下吧\r\n\r\n祝您生活愉快！家庭美满！"));
     EXPECT_EQ(shown[0].button1, QStringLiteral("确定"));
     EXPECT_FALSE(shown[0].moreButtons);
     EXPECT_FALSE(window->isVisible());
@@ -256,10 +262,10 @@ public:
             fs::create_directories(folder + "/" + sub);
         }
         ::chmod((folder + "/run").c_str(), 0700);
-        std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "LANHU_HOME=" + folder,
-                                        "XDG_RUNTIME_DIR=" + folder + "/run",
-                                        "TMPDIR=" + folder + "/tmp", "HOME=" + folder + "/home",
-                                        "PATH=/usr/bin:/bin"};
+        std::vector<std::string> env = {
+            "QT_QPA_PLATFORM=offscreen",          "LANHU_HOME=" + folder,
+            "XDG_RUNTIME_DIR=" + folder + "/run", "TMPDIR=" + folder + "/tmp",
+            "HOME=" + folder + "/home",           "PATH=/usr/bin:/bin"};
         std::vector<char*> envp;
         for (std::string& entry : env) {
             envp.push_back(entry.data());
@@ -331,7 +337,8 @@ TEST(ProgramExit, ATerminationRequestSavesTheHoldingsAndExitsWithCodeZero) {
         {"no-file", std::nullopt, "tmp/cs.html", ""},
         {"default-file", defaultHoldings(), "tmp/cs.html", defaultHoldings()},
         // Start-up waits in the message window about the damage when the request comes.
-        {"damaged-file", damaged, "1.ini.damaged", encodeHoldingsFile({{"sh601988", "5.2", "1000"}})},
+        {"damaged-file", damaged, "1.ini.damaged",
+         encodeHoldingsFile({{"sh601988", "5.2", "1000"}})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

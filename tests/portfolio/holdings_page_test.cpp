@@ -72,17 +72,20 @@ protected:
 
     void startWithDefaults() { startWith(readFile(testDataPath("default_holdings.ini"))); }
 
-    template <typename T>
-    T* control(const char* name) {
+    template <typename T> T* control(const char* name) {
         T* found = page->findChild<T*>(QString::fromUtf8(name));
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
 
-    QLineEdit* box(int n) { return control<QLineEdit>(n == 1 ? "编辑框1" : n == 2 ? "编辑框2" : "编辑框3"); }
+    QLineEdit* box(int n) {
+        return control<QLineEdit>(n == 1 ? "编辑框1" : n == 2 ? "编辑框2" : "编辑框3");
+    }
     QTableWidget* list() { return control<QTableWidget>("超级列表框1"); }
 
-    void click(const char* button) { QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton); }
+    void click(const char* button) {
+        QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton);
+    }
 
     void clickRow(int row) {
         QRect cell = list()->visualRect(list()->model()->index(row, 1));
@@ -135,7 +138,9 @@ protected:
     std::unique_ptr<HoldingsPage> page;
 };
 
-void registerInvisibleMonitor() { registerMonitorWindow({[] {}, [] {}}); }
+void registerInvisibleMonitor() {
+    registerMonitorWindow({[] {}, [] {}});
+}
 
 } // namespace
 
@@ -155,7 +160,8 @@ TEST_F(HoldingsPageTest, TheListShowsTheFileWithItsThreeColumns) {
 TEST_F(HoldingsPageTest, AddingWithAnEmptyBoxAsksForAllThreeBeforeLookingAtTheMonitor) {
     startWithDefaults();
     registerInvisibleMonitor();
-    const Holding partial[] = {{"", "5.2", "100"}, {"sh600000", "", "100"}, {"sh600000", "5.2", ""}};
+    const Holding partial[] = {
+        {"", "5.2", "100"}, {"sh600000", "", "100"}, {"sh600000", "5.2", ""}};
     for (const Holding& boxes : partial) {
         shown.clear();
         fillBoxes(boxes);
@@ -209,7 +215,8 @@ TEST_F(HoldingsPageTest, AddAppendsTheRowMakesItCurrentScrollsToItAndSavesAtOnce
     EXPECT_EQ(selectedRow(), last);
     EXPECT_EQ(page->store().currentRow(), last);
     QRect lastRow = list()->visualRect(list()->model()->index(last, 0));
-    EXPECT_TRUE(list()->viewport()->rect().contains(lastRow)) << "the new row is scrolled into view";
+    EXPECT_TRUE(list()->viewport()->rect().contains(lastRow))
+        << "the new row is scrolled into view";
     EXPECT_GT(list()->verticalScrollBar()->value(), 0);
     EXPECT_EQ(box(1)->text().toStdString(), expected.back().code) << "the boxes keep their texts";
 }
@@ -280,8 +287,8 @@ TEST_F(HoldingsPageTest, TheCodeAndPriceBoxesDropCharactersOutsideTheirSets) {
         {1, "sz000858", "sz000858"},
         {1, " AbXYZ", " AbXYZ"},
         {1, "sh-600。000", "sh600000"},
-        {1, "ｓｈ６", ""},       // full-width letters and digits are not the letters and digits
-        {1, "丰0", "0"},         // U+4E30: its low byte is the digit 0, the character is not
+        {1, "ｓｈ６", ""}, // full-width letters and digits are not the letters and digits
+        {1, "丰0", "0"},   // U+4E30: its low byte is the digit 0, the character is not
         {2, "1.2.3", "1.2.3"},
         {2, "5,2元", "52"},
         {2, "-1e5 ", "15"},
@@ -437,7 +444,8 @@ constexpr const char* kEditThenDie = "LANHU_TEST_EDIT_THEN_DIE";
 // Runs this very test again in a fresh process (one thread, nothing inherited) as the child.
 pid_t spawnSelfAsChild(const std::string& path, const std::string& folder) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string filter = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
+    std::string filter =
+        std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
     std::vector<std::string> env = {std::string(kEditThenDie) + "=" + path, "TMPDIR=" + folder};
     for (char** e = environ; *e != nullptr; ++e) {
         if (std::string_view(*e).rfind("TMPDIR=", 0) != 0) {

@@ -13,7 +13,9 @@ namespace {
 const std::vector<Holding> kDefaultRows = {{"sh601988", "5.2", "1000"},
                                            {"sz000858", "155.52", "2500"}};
 
-std::string fixture() { return readFile(testDataPath("default_holdings.ini")).value(); }
+std::string fixture() {
+    return readFile(testDataPath("default_holdings.ini")).value();
+}
 
 // Records written by hand, so a damaged file shows what is wrong with it.
 std::string item(std::string_view text) {
@@ -180,12 +182,13 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"cut-in-the-first-row", fixture().substr(0, 60), {}},
         DamagedCase{"cut-in-the-last-text", fixture().substr(0, 144), {kDefaultRows[0]}},
         DamagedCase{"missing-terminator", fixture().substr(0, 146), {kDefaultRows[0]}},
-        DamagedCase{"one-zero-then-a-record", row("a", "b", "c").substr(0, 59) + "\x07" +
-                                                 row("d", "e", "f"),
+        DamagedCase{"one-zero-then-a-record",
+                    row("a", "b", "c").substr(0, 59) + "\x07" + row("d", "e", "f"),
                     {}},
         DamagedCase{"sub-item-before-any-item", sub("9.9") + fixture(), kDefaultRows},
         DamagedCase{"more-sub-items-than-columns",
-                    row("sh601988", "5.2", "1000") + sub("extra") + row("sz000858", "155.52", "2500"),
+                    row("sh601988", "5.2", "1000") + sub("extra") +
+                        row("sz000858", "155.52", "2500"),
                     kDefaultRows},
         DamagedCase{"unknown-record-kind", fixture() + "\x02garbage", kDefaultRows},
         DamagedCase{"not-a-holdings-file", "[section]\nkey=value\n", {}}),

@@ -124,9 +124,9 @@ TEST(NoticeAnimation, ClosingHalfwayInStartsOutFromTheCurrentStateAndEnds) {
         int countdown;
     };
     const Case cases[] = {
-        {NoticeMode::Fade, 10, 100}, // the fade value
+        {NoticeMode::Fade, 10, 100},  // the fade value
         {NoticeMode::Slide, 10, 385}, // the width
-        {NoticeMode::Grow, 10, 50},  // the height so far
+        {NoticeMode::Grow, 10, 50},   // the height so far
     };
     for (const Case& c : cases) {
         NoticeAnimation animation(c.mode, kArea, 385, 145, 255);

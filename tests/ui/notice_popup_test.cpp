@@ -13,16 +13,19 @@
 
 namespace {
 
-QRect workArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+QRect workArea() {
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
 
-template <typename T>
-T* part(QWidget* popup, const char* name) {
+template <typename T> T* part(QWidget* popup, const char* name) {
     T* found = popup->findChild<T*>(QString::fromUtf8(name));
     EXPECT_NE(found, nullptr) << name;
     return found;
 }
 
-bool timerRuns(QWidget* popup, const char* name) { return part<QTimer>(popup, name)->isActive(); }
+bool timerRuns(QWidget* popup, const char* name) {
+    return part<QTimer>(popup, name)->isActive();
+}
 
 bool gone(const QPointer<NoticePopup>& popup, int ms = 5000) {
     return QTest::qWaitFor([&] { return popup.isNull(); }, ms);
@@ -45,7 +48,8 @@ QPoint firstLinkPosition(QTextBrowser* body) {
 } // namespace
 
 TEST(NoticePopup, RestsAtTheBottomRightOfTheWorkAreaWithItsDefaults) {
-    QPointer<NoticePopup> popup = showNotice(QStringLiteral("岚湖股票监控"), QStringLiteral("{B:你好}\n"));
+    QPointer<NoticePopup> popup =
+        showNotice(QStringLiteral("岚湖股票监控"), QStringLiteral("{B:你好}\n"));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(popup.data()));
     EXPECT_EQ(popup->size(), QSize(385, 145));
     EXPECT_EQ(popup->geometry().right(), workArea().right());
@@ -56,7 +60,8 @@ TEST(NoticePopup, RestsAtTheBottomRightOfTheWorkAreaWithItsDefaults) {
     auto* close = part<QPushButton>(popup, "图形按钮1");
     EXPECT_EQ(close->x(), 385 - close->width() - 8);
     EXPECT_EQ(part<QLabel>(popup, "透明标签1")->text(), QStringLiteral("岚湖股票监控"));
-    EXPECT_EQ(part<QTextBrowser>(popup, "简单超文本框1")->toPlainText().trimmed(), QStringLiteral("你好"));
+    EXPECT_EQ(part<QTextBrowser>(popup, "简单超文本框1")->toPlainText().trimmed(),
+              QStringLiteral("你好"));
     EXPECT_LT(popup->windowOpacity(), 0.5) << "it fades in from nothing";
     EXPECT_EQ(part<QTimer>(popup, "时钟1")->interval(), 8000);
 
@@ -67,8 +72,9 @@ TEST(NoticePopup, RestsAtTheBottomRightOfTheWorkAreaWithItsDefaults) {
 }
 
 TEST(NoticePopup, TheTrayNoticeComesAndGoesByItself) {
-    QPointer<NoticePopup> popup = showNotice(QStringLiteral("岚湖股票监控"),
-                                             QStringLiteral("{B:主窗口已托盘  }\n"), 385, 130, 255, 800, 0);
+    QPointer<NoticePopup> popup =
+        showNotice(QStringLiteral("岚湖股票监控"), QStringLiteral("{B:主窗口已托盘  }\n"), 385, 130,
+                   255, 800, 0);
     EXPECT_EQ(popup->height(), 130);
     ASSERT_TRUE(QTest::qWaitFor([&] { return popup && timerRuns(popup, "时钟3"); }, 5000));
     EXPECT_FALSE(timerRuns(popup, "时钟1")) << "the display time stops when it starts to go";
