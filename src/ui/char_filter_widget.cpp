@@ -46,8 +46,10 @@ protected:
             return QObject::eventFilter(watched, event);
         }
         const auto& key = static_cast<const QKeyEvent&>(*event);
-        // Moving the focus is not typing.
-        if (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) {
+        // Moving the focus and deleting forwards are not typing, whatever text the platform
+        // attaches to them (X11 gives Delete the character 127).
+        if (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab ||
+            key.key() == Qt::Key_Delete) {
             return false;
         }
         if (isClipboardShortcut(key)) {

@@ -301,13 +301,18 @@ TEST_F(HoldingsPageTest, TheCodeAndPriceBoxesDropCharactersOutsideTheirSets) {
     }
 }
 
-TEST_F(HoldingsPageTest, BackspaceWorksInTheFilteredBoxes) {
+TEST_F(HoldingsPageTest, BackspaceAndDeleteWorkInTheFilteredBoxes) {
     startWith(std::nullopt);
     for (int n : {1, 2}) {
         type(box(n), QStringLiteral("1234"));
         QTest::keyClick(box(n), Qt::Key_Backspace);
         QTest::keyClick(box(n), Qt::Key_Backspace);
         EXPECT_EQ(box(n)->text(), QStringLiteral("12"));
+        // Editing keys that type no character work as in any box.
+        QTest::keyClick(box(n), Qt::Key_Home);
+        QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7F)));
+        QApplication::sendEvent(box(n), &del);
+        EXPECT_EQ(box(n)->text(), QStringLiteral("2"));
     }
 }
 
