@@ -107,7 +107,7 @@ TEST(NoticePopup, AFunctionLinkInAnyCaseCallsTheCallback) {
     QTest::mouseMove(body->viewport(), link + QPoint(30, 30));
     QTest::mouseRelease(body->viewport(), Qt::LeftButton, {}, link + QPoint(30, 30));
     EXPECT_EQ(popup->pos(), before) << "a press on a link does not drag";
-    popup->close();
+    delete popup.data();
 }
 
 TEST(NoticePopup, TheTitleDragsTheNoticeAndItStaysWhereItWasPut) {
@@ -121,5 +121,5 @@ TEST(NoticePopup, TheTitleDragsTheNoticeAndItStaysWhereItWasPut) {
     EXPECT_EQ(popup->pos(), before - QPoint(40, 30));
     QTest::qWait(50); // the fade keeps ticking
     EXPECT_EQ(popup->pos(), before - QPoint(40, 30));
-    popup->close();
+    delete popup.data();
 }
