@@ -1,17 +1,37 @@
 #include "app/main_window.h"
 #include "app/single_instance.h"
+#include "platform/termination_qt.h"
 
 #include <QApplication>
+#include <QPointer>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("lanhu-monitor"));
     QApplication::setApplicationDisplayName(QStringLiteral("岚湖股票监控"));
+    // Only the exit routine ends the program: the main window hides in the tray, and notices
+    // and message windows come and go meanwhile.
+    QApplication::setQuitOnLastWindowClosed(false);
     // A second copy ends here, silently and before it has shown anything.
     ensureSingleInstance();
-    auto* window = new MainWindow;
+    QPointer<MainWindow> window = new MainWindow;
+    bool exited = false;
+    QObject::connect(window, &MainWindow::exited, &app, [&exited] {
+        exited = true;
+        QCoreApplication::exit(0);
+    });
+    // A logout or a kill request leaves through the same exit routine, so 1.ini is saved.
+    onTerminationRequest(window, [window] {
+        if (window) {
+            window->exitProgram();
+        }
+    });
     window->startUp();
-    window->show();
-    QApplication::exec();
+    // The exit routine may already have run during start-up, before any loop could end.
+    if (!exited) {
+        window->show();
+        QApplication::exec();
+    }
+    delete window.data();
     return 0;
 }

@@ -6,12 +6,15 @@
 #include "market/query_page.h"
 #include "portfolio/holdings_page.h"
 #include "app/settings_page.h"
+#include "app/tray_widget.h"
+#include "platform/folders.h"
+#include "portfolio/monitor_registry.h"
 #include "tools/update_page.h"
 #include "ui/browser_menu_widget.h"
-#include "platform/folders.h"
 #include "ui/design.h"
+#include "ui/message_window.h"
+#include "ui/notice_popup.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QLabel>
@@ -71,6 +74,10 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     buildTabs();
     buildCaptionStrip();
     buildStatusLine();
+    m_tray = new TrayWidget(this);
+    connect(m_tray, &TrayWidget::showMainProgramRequested, this, &MainWindow::showMainProgram);
+    connect(m_tray, &TrayWidget::aboutRequested, this, &MainWindow::showAbout);
+    connect(m_tray, &TrayWidget::exitRequested, this, &MainWindow::exitProgram);
 }
 
 void MainWindow::buildCaptionStrip() {
@@ -91,6 +98,8 @@ void MainWindow::buildCaptionStrip() {
         button->setAccessibleName(QString::fromUtf8(*design.hint ? design.hint : design.text));
         button->setFlat(true);
     }
+    connect(findChild<QPushButton*>(QStringLiteral("超级按钮_最小化")), &QPushButton::clicked, this,
+            &MainWindow::minimiseToTray);
     connect(findChild<QPushButton*>(QStringLiteral("超级按钮_退出")), &QPushButton::clicked, this,
             &MainWindow::exitProgram);
     for (const EdgeDesign& edge : kEdges) {
@@ -131,6 +140,7 @@ void MainWindow::startUp() {
     attachSkin(builtInSkin());
     m_updatePage->showOwnVersion(findChild<QLabel*>(QStringLiteral("标签_版本号"))->text());
     restoreCheckBoxes(this, QString::fromStdString(programFile("sec.ini")));
+    m_holdingsPage->loadHoldings(programFile("1.ini"));
     m_tabs->setCurrentIndex(0);
     showHelpDocument();
 }
@@ -143,14 +153,49 @@ void MainWindow::showHelpDocument() {
     suppressBrowserContextMenu(m_helpBrowser);
 }
 
+void MainWindow::minimiseToTray() {
+    if (!m_tray->place()) {
+        // A hidden window with no tray icon could never be brought back.
+        showMinimized();
+        return;
+    }
+    hide();
+    showNotice(QStringLiteral("岚湖股票监控"), QStringLiteral("{B:主窗口已托盘  }\n"), 385, 130,
+               255, 800, 0);
+}
+
+void MainWindow::showMainProgram() {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+    showMonitorWindow();
+    m_tray->remove();
+}
+
+void MainWindow::showAbout() {
+    showMessageWindow(
+        QStringLiteral("关于"),
+        QStringLiteral("软件完全免费，切勿支持倒卖或其他牟利行为。\r\n\r\n"
+                       "创作不易, 觉得不错就支持一下吧\r\n\r\n祝您生活愉快！家庭美满！"),
+        QStringLiteral("确定"));
+}
+
 void MainWindow::exitProgram() {
     if (m_exiting) {
         return;
     }
     m_exiting = true;
+    bool monitorOpen = monitorWindowExists();
+    // Saved on every way out, also unchanged and also empty; a failure does not stop the exit.
+    m_holdingsPage->saveHoldings();
+    if (monitorOpen) {
+        closeMonitorWindow();
+    }
+    m_tray->remove();
     hide();
+    emit exited();
     deleteLater();
-    QApplication::exit(0);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -1,6 +1,13 @@
 #pragma once
 
+#include "portfolio/holdings_editor.h"
+#include "portfolio/holdings_store.h"
+
 #include <QWidget>
+#include <string>
+
+class QLineEdit;
+class QTableWidget;
 
 // The "自选管理" page: the holdings list, its editor and the button that starts monitoring.
 class HoldingsPage : public QWidget {
@@ -8,8 +15,32 @@ class HoldingsPage : public QWidget {
 public:
     explicit HoldingsPage(QWidget* parent = nullptr);
 
+    // Fills the store and the list from the holdings file and remembers the file: every later
+    // change is saved to it at once. A damaged file is reported once, after its bytes were
+    // kept beside it.
+    void loadHoldings(const std::string& path);
+
+    // Writes the list to the remembered holdings file.
+    bool saveHoldings();
+
+    const HoldingsStore& store() const { return m_store; }
+
 private:
     void buildList();
     void buildEditor();
     void buildHints();
+    void edit(HoldingsEdit edit);
+    void showRows();
+    void copyCurrentRowToBoxes();
+    void saveAfterEdit();
+    Holding boxTexts() const;
+
+    HoldingsStore m_store;
+    std::string m_path;
+    bool m_saveFailureTold = false;
+    bool m_showingRows = false;
+    QTableWidget* m_list = nullptr;
+    QLineEdit* m_code = nullptr;
+    QLineEdit* m_price = nullptr;
+    QLineEdit* m_quantity = nullptr;
 };
