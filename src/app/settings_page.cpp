@@ -1,5 +1,6 @@
 #include "app/settings_page.h"
 
+#include "tools/alarm_widget.h"
 #include "ui/design.h"
 
 #include <QCheckBox>
@@ -115,8 +116,10 @@ void SettingsPage::buildAlarm() {
             ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         addControl<QLineEdit>(alarmGroup, entry.edit, edit)
             ->setAccessibleName(QString::fromUtf8(entry.captionText));
-        addControl<QFrame>(alarmGroup, entry.mark, QRect(edit.x(), edit.bottom() + 1, edit.width(), 2))
-            ->hide();
+        auto* mark = addControl<QFrame>(alarmGroup, entry.mark,
+                                        QRect(edit.x(), edit.bottom() + 1, edit.width(), 2));
+        mark->setStyleSheet(QStringLiteral("background-color: #0088FF;"));
+        mark->hide();
     }
     addControl<QPushButton>(alarmGroup, "超级按钮_用户购卡1", QRect(250, 120, 80, 28),
                             QStringLiteral("执行"));
@@ -129,6 +132,7 @@ void SettingsPage::buildAlarm() {
     addTimer(this, "闹钟时钟1");
     addTimer(this, "闹钟时钟2");
     addTimer(this, "时钟3");
+    new AlarmControls(this);
 }
 
 void SettingsPage::buildNotices() {
