@@ -4,6 +4,8 @@
 #include "market/query_page.h"
 #include "portfolio/holdings_page.h"
 #include "app/settings_page.h"
+#include "tools/alarm_widget.h"
+#include "tools/reset_window.h"
 #include "tools/update_page.h"
 #include "ui/browser_menu_widget.h"
 #include "ui/design.h"
@@ -23,6 +25,7 @@ constexpr int kWidth = 800;
 constexpr int kHeight = 505;
 constexpr int kCaptionHeight = 40;
 constexpr const char* kVersion = "1.0";
+constexpr int kSettingsPageIndex = 3;
 
 QString loadResourceText(const QString& path) {
     QFile file(path);
@@ -90,6 +93,8 @@ void MainWindow::buildCaptionStrip() {
     }
     connect(findChild<QPushButton*>(QStringLiteral("超级按钮_退出")), &QPushButton::clicked, this,
             &MainWindow::exitProgram);
+    connect(findChild<QPushButton*>(QStringLiteral("超级按钮_配置管理_游戏控制_详情1")),
+            &QPushButton::clicked, this, &MainWindow::openResetDialog);
     for (const EdgeDesign& edge : kEdges) {
         addControl<QLabel>(this, edge.name, edge.rect)
             ->setStyleSheet(QStringLiteral("background-color: #0088FF;"));
@@ -116,6 +121,7 @@ void MainWindow::buildTabs() {
     m_tabs->addTab(m_settingsPage, QStringLiteral("功能设置"));
     m_tabs->addTab(m_helpBrowser, QStringLiteral("使用说明"));
     m_tabs->addTab(m_updatePage, QStringLiteral("检测更新"));
+    connect(m_tabs, &QTabWidget::currentChanged, this, &MainWindow::onPageChanged);
 }
 
 void MainWindow::buildStatusLine() {
@@ -136,6 +142,20 @@ void MainWindow::showHelpDocument() {
     std::string written = readHelpDocument();
     m_helpBrowser->setHtml(written.empty() ? page : QString::fromStdString(written));
     suppressBrowserContextMenu(m_helpBrowser);
+}
+
+// What becomes active when the user turns to a page.
+void MainWindow::onPageChanged(int index) {
+    if (index == kSettingsPageIndex) {
+        startAlarmClock(*m_settingsPage);
+    }
+}
+
+// Modal but not blocking: the dialog deletes itself when it closes, or the process ends in it.
+void MainWindow::openResetDialog() {
+    auto* dialog = new ResetDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
 }
 
 void MainWindow::exitProgram() {
