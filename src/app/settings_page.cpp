@@ -127,8 +127,8 @@ void SettingsPage::buildAlarm() {
                        QStringLiteral("当前提醒任务：无"))
         ->setWordWrap(true);
     addControl<QLabel>(this, "标签_日常任务_玄冥神殿3", onPage(430, 330, 350, 36),
-                       QStringLiteral("提醒音乐：《岚湖晨钟》 许可：CC-BY  作者：岚湖股票监控  来源：本程序自制"))
-        ->setWordWrap(true);
+                       QStringLiteral("提醒音乐：《岚湖晨钟》  作者：岚湖股票监控\n"
+                                      "许可：CC-BY 4.0  来源：本软件自制（SoX 合成钟声）"));
     addTimer(this, "闹钟时钟1");
     addTimer(this, "闹钟时钟2");
     addTimer(this, "时钟3");

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int kWidth = 440;
-constexpr int kHeight = 300;
+constexpr int kHeight = 282;
 
 struct LabelDesign {
     const char* name;
@@ -29,11 +29,11 @@ const LabelDesign kLabels[] = {
      "在进行重置修复前，建议您先检查“股票代码”及“前缀所属交易所代码”是否输入正确，如有误优先自行纠"
      "正"
      "修改即可解决\r\n\r\n自选股数量较多，懒得寻找错误的情况下可尝试重置修复",
-     "", QRect(20, 48, 400, 92)},
+     "", QRect(20, 48, 400, 76)},
     {"标签_日常任务_玄冥神殿2", "主要针对“执行监控”时的报错进行重置修复", "color: #E0457B;",
-     QRect(20, 146, 400, 22)},
+     QRect(20, 130, 400, 22)},
     {"标签_日常任务_玄冥神殿3", "若退出软件时报错，此属正常现象，不影响软件功能使用，无需理会",
-     "color: #808080;", QRect(20, 172, 400, 22)},
+     "color: #808080;", QRect(20, 156, 400, 22)},
 };
 
 // Every message of the reset is kept above all other windows.
@@ -47,6 +47,8 @@ ResetDialog::ResetDialog(QWidget* parent, Restart restart)
     : QDialog(parent), m_restart(std::move(restart)) {
     setObjectName("ResetDialog");
     setWindowTitle(QStringLiteral("修复提示"));
+    // A fixed-size notice: nothing to minimise or maximise.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
     setFixedSize(kWidth, kHeight);
     buildLabels();
@@ -65,7 +67,7 @@ void ResetDialog::buildLabels() {
 
 void ResetDialog::buildButtons() {
     const QString helpUrl = QString::fromStdString(prefixHelpUrl());
-    auto* help = addControl<QPushButton>(this, "超级链接框_窗口信息框", QRect(20, 204, 240, 44),
+    auto* help = addControl<QPushButton>(this, "超级链接框_窗口信息框", QRect(20, 188, 240, 44),
                                          QStringLiteral("如何正确区分股票前缀交易所代码\n？"));
     help->setFlat(true);
     help->setCursor(Qt::PointingHandCursor);
@@ -75,10 +77,10 @@ void ResetDialog::buildButtons() {
     connect(help, &QPushButton::clicked, this,
             [helpUrl] { QDesktopServices::openUrl(QUrl(helpUrl)); });
 
-    auto* reset = addControl<QPushButton>(this, "超级按钮_确定", QRect(230, 256, 90, 32),
+    auto* reset = addControl<QPushButton>(this, "超级按钮_确定", QRect(230, 238, 90, 32),
                                           QStringLiteral("重置修复"));
     connect(reset, &QPushButton::clicked, this, &ResetDialog::resetAndRestart);
-    auto* cancel = addControl<QPushButton>(this, "超级按钮_取消", QRect(330, 256, 90, 32),
+    auto* cancel = addControl<QPushButton>(this, "超级按钮_取消", QRect(330, 238, 90, 32),
                                            QStringLiteral("取消"));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }

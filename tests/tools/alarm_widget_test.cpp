@@ -220,4 +220,11 @@ TEST_F(AlarmWidgetTest, AlarmSwitchHidesAndShowsTheWholeArea) {
     }
 }
 
+TEST_F(AlarmWidgetTest, CreditLineNamesTheChimesTitleLicenceAuthorAndSource) {
+    QString credit = control<QLabel>("标签_日常任务_玄冥神殿3")->text();
+    for (const char* part : {"《岚湖晨钟》", "CC-BY", "作者：岚湖股票监控", "来源：本软件自制"}) {
+        EXPECT_TRUE(credit.contains(QString::fromUtf8(part))) << part;
+    }
+}
+
 } // namespace
