@@ -63,12 +63,11 @@ std::string restartBatchText(const std::string& programPath, int delay) {
 
 std::string restartShellScript(const std::string& programPath, const std::string& scriptPath,
                                int delay) {
-    return "#!/bin/sh\n"
-           "sleep " +
-           std::to_string(delay) + "\n" + shellQuote(programPath) +
-           " &\n"
-           "rm -f -- " +
-           shellQuote(scriptPath) + "\n";
+    std::string script = "#!/bin/sh\n";
+    script += "sleep " + std::to_string(delay) + "\n";
+    script += shellQuote(programPath) + " &\n";
+    script += "rm -f -- " + shellQuote(scriptPath) + "\n";
+    return script;
 }
 
 std::string shellQuote(const std::string& text) {
