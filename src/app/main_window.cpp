@@ -9,6 +9,8 @@
 #include "app/tray_widget.h"
 #include "platform/folders.h"
 #include "portfolio/monitor_registry.h"
+#include "tools/alarm_widget.h"
+#include "tools/reset_window.h"
 #include "tools/update_page.h"
 #include "ui/browser_menu_widget.h"
 #include "ui/design.h"
@@ -29,6 +31,7 @@ constexpr int kWidth = 800;
 constexpr int kHeight = 505;
 constexpr int kCaptionHeight = 40;
 constexpr const char* kVersion = "1.0";
+constexpr int kSettingsPageIndex = 3;
 
 QString loadResourceText(const QString& path) {
     QFile file(path);
@@ -102,6 +105,8 @@ void MainWindow::buildCaptionStrip() {
             &MainWindow::minimiseToTray);
     connect(findChild<QPushButton*>(QStringLiteral("超级按钮_退出")), &QPushButton::clicked, this,
             &MainWindow::exitProgram);
+    connect(findChild<QPushButton*>(QStringLiteral("超级按钮_配置管理_游戏控制_详情1")),
+            &QPushButton::clicked, this, &MainWindow::openResetDialog);
     for (const EdgeDesign& edge : kEdges) {
         addControl<QLabel>(this, edge.name, edge.rect)
             ->setStyleSheet(QStringLiteral("background-color: #0088FF;"));
@@ -128,6 +133,7 @@ void MainWindow::buildTabs() {
     m_tabs->addTab(m_settingsPage, QStringLiteral("功能设置"));
     m_tabs->addTab(m_helpBrowser, QStringLiteral("使用说明"));
     m_tabs->addTab(m_updatePage, QStringLiteral("检测更新"));
+    connect(m_tabs, &QTabWidget::currentChanged, this, &MainWindow::onPageChanged);
 }
 
 void MainWindow::buildStatusLine() {
@@ -179,6 +185,20 @@ void MainWindow::showAbout() {
         QStringLiteral("软件完全免费，切勿支持倒卖或其他牟利行为。\r\n\r\n"
                        "创作不易, 觉得不错就支持一下吧\r\n\r\n祝您生活愉快！家庭美满！"),
         QStringLiteral("确定"));
+}
+
+// What becomes active when the user turns to a page.
+void MainWindow::onPageChanged(int index) {
+    if (index == kSettingsPageIndex) {
+        startAlarmClock(*m_settingsPage);
+    }
+}
+
+// Modal but not blocking: the dialog deletes itself when it closes, or the process ends in it.
+void MainWindow::openResetDialog() {
+    auto* dialog = new ResetDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
 }
 
 void MainWindow::exitProgram() {

@@ -46,6 +46,8 @@ private:
     void buildTabs();
     void buildStatusLine();
     void showHelpDocument();
+    void onPageChanged(int index);
+    void openResetDialog();
 
     QTabWidget* m_tabs = nullptr;
     HoldingsPage* m_holdingsPage = nullptr;

@@ -1,5 +1,6 @@
 #include "app/settings_page.h"
 
+#include "tools/alarm_widget.h"
 #include "ui/design.h"
 
 #include <QCheckBox>
@@ -115,8 +116,10 @@ void SettingsPage::buildAlarm() {
             ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         addControl<QLineEdit>(alarmGroup, entry.edit, edit)
             ->setAccessibleName(QString::fromUtf8(entry.captionText));
-        addControl<QFrame>(alarmGroup, entry.mark, QRect(edit.x(), edit.bottom() + 1, edit.width(), 2))
-            ->hide();
+        auto* mark = addControl<QFrame>(alarmGroup, entry.mark,
+                                        QRect(edit.x(), edit.bottom() + 1, edit.width(), 2));
+        mark->setStyleSheet(QStringLiteral("background-color: #0088FF;"));
+        mark->hide();
     }
     addControl<QPushButton>(alarmGroup, "超级按钮_用户购卡1", QRect(250, 120, 80, 28),
                             QStringLiteral("执行"));
@@ -124,11 +127,12 @@ void SettingsPage::buildAlarm() {
                        QStringLiteral("当前提醒任务：无"))
         ->setWordWrap(true);
     addControl<QLabel>(this, "标签_日常任务_玄冥神殿3", onPage(430, 330, 350, 36),
-                       QStringLiteral("提醒音乐：《岚湖晨钟》 许可：CC-BY  作者：岚湖股票监控  来源：本程序自制"))
-        ->setWordWrap(true);
+                       QStringLiteral("提醒音乐：《岚湖晨钟》  作者：岚湖股票监控\n"
+                                      "许可：CC-BY 4.0  来源：本软件自制（SoX 合成钟声）"));
     addTimer(this, "闹钟时钟1");
     addTimer(this, "闹钟时钟2");
     addTimer(this, "时钟3");
+    new AlarmControls(this);
 }
 
 void SettingsPage::buildNotices() {

@@ -18,9 +18,19 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// No write permission for anyone: the user has protected the file. A rename would replace it
+// regardless (and root ignores permission bits altogether), so the protection is checked here.
+bool isReadOnlyFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0;
+}
+
 } // namespace
 
 bool writeFileAtomic(const std::string& path, std::string_view bytes) {
+    if (isReadOnlyFile(path)) {
+        return false;
+    }
     std::string temp = path + ".XXXXXX";
     int fd = ::mkstemp(temp.data());
     if (fd < 0) {

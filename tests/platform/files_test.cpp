@@ -34,6 +34,15 @@ TEST(WriteFileAtomic, TargetThatIsAFolderFailsAndKeepsIt) {
     EXPECT_EQ(entriesIn(folder), 1u);
 }
 
+TEST(WriteFileAtomic, ReadOnlyTargetIsLeftAloneEvenForRoot) {
+    std::string path = makeTestFolder("read-only") + "/1.ini";
+    ASSERT_TRUE(writeFileAtomic(path, "mine"));
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_FALSE(writeFileAtomic(path, "theirs"));
+    EXPECT_EQ(readFile(path).value_or(""), "mine");
+    EXPECT_EQ(entriesIn(fs::path(path).parent_path().string()), 1u);
+}
+
 TEST(ReadFile, MissingFileIsNothing) {
     EXPECT_FALSE(readFile(testRoot() + "/missing"));
     EXPECT_FALSE(fileExists(testRoot() + "/missing"));
