@@ -3,6 +3,8 @@
 #include "app/check_boxes_qt.h"
 #include "app/connectivity.h"
 #include "app/help_document.h"
+#include "market/quote_urls.h"
+#include "platform/shell_qt.h"
 #include "app/skin_qt.h"
 #include "market/query_page.h"
 #include "portfolio/holdings_page.h"
@@ -129,6 +131,11 @@ void MainWindow::buildTabs() {
     m_tabs->addTab(m_settingsPage, QStringLiteral("功能设置"));
     m_tabs->addTab(m_helpBrowser, QStringLiteral("使用说明"));
     m_tabs->addTab(m_updatePage, QStringLiteral("检测更新"));
+    m_updatePage->setNetworkStateSource([this] {
+        return findChild<QLabel*>(QStringLiteral("标签_状态栏"))->text() == QStringLiteral("网络正常");
+    });
+    connect(m_settingsPage->findChild<QPushButton*>(QStringLiteral("超级按钮_配置管理_游戏控制_详情2")),
+            &QPushButton::clicked, this, [] { openWithDesktop(serviceUrl(Service::FeedbackPage)); });
 }
 
 void MainWindow::buildStatusLine() {
