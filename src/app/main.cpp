@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -27,11 +29,16 @@ int main(int argc, char* argv[]) {
         }
     });
     window->startUp();
+    window->checkNetworkAtStart();
     // The exit routine may already have run during start-up, before any loop could end.
     if (!exited) {
         window->show();
         QApplication::exec();
     }
     delete window.data();
-    return 0;
+    // A network probe may still be inside a request on its own thread; the process ends here
+    // without waiting for it or running library clean-ups under it. Everything the program
+    // keeps is already on disk.
+    std::fflush(nullptr);
+    std::_Exit(0);
 }

@@ -1,7 +1,10 @@
 #include "app/main_window.h"
 
 #include "app/check_boxes_qt.h"
+#include "app/connectivity.h"
 #include "app/help_document.h"
+#include "market/quote_urls.h"
+#include "platform/shell_qt.h"
 #include "app/skin_qt.h"
 #include "market/query_page.h"
 #include "portfolio/holdings_page.h"
@@ -134,6 +137,11 @@ void MainWindow::buildTabs() {
     m_tabs->addTab(m_helpBrowser, QStringLiteral("使用说明"));
     m_tabs->addTab(m_updatePage, QStringLiteral("检测更新"));
     connect(m_tabs, &QTabWidget::currentChanged, this, &MainWindow::onPageChanged);
+    m_updatePage->setNetworkStateSource([this] {
+        return findChild<QLabel*>(QStringLiteral("标签_状态栏"))->text() == QStringLiteral("网络正常");
+    });
+    connect(m_settingsPage->findChild<QPushButton*>(QStringLiteral("超级按钮_配置管理_游戏控制_详情2")),
+            &QPushButton::clicked, this, [] { openWithDesktop(serviceUrl(Service::FeedbackPage)); });
 }
 
 void MainWindow::buildStatusLine() {
@@ -201,10 +209,43 @@ void MainWindow::openResetDialog() {
     dialog->show();
 }
 
+MainWindow::~MainWindow() = default;
+
+void MainWindow::checkNetworkAtStart() {
+    if (checkNetwork()) {
+        showNetworkStatus(true);
+        startNetworkWatch();
+        return;
+    }
+    showMessageWindow(QStringLiteral("岚湖股票监控"),
+                      QStringLiteral("当前电脑网络异常，程序无法运行\r\n\r\n请检查您的电脑网络再试"),
+                      QStringLiteral("确定"));
+    exitProgram();
+}
+
+void MainWindow::startNetworkWatch(std::chrono::milliseconds interval) {
+    // Probe results arrive on probe threads; the label is only touched on this thread, and a
+    // result still queued when the window goes is dropped with it.
+    m_networkWatch = std::make_unique<NetworkWatch>(
+        [this](bool works) {
+            QMetaObject::invokeMethod(
+                this, [this, works] { showNetworkStatus(works); }, Qt::QueuedConnection);
+        },
+        interval);
+}
+
+void MainWindow::showNetworkStatus(bool networkWorks) {
+    NetworkStatus status = networkStatusFor(networkWorks);
+    auto* line = findChild<QLabel*>(QStringLiteral("标签_状态栏"));
+    line->setText(QString::fromStdString(status.text));
+    line->setStyleSheet(QStringLiteral("color: #%1;").arg(status.rgb, 6, 16, QLatin1Char('0')));
+}
+
 void MainWindow::exitProgram() {
     if (m_exiting) {
         return;
     }
+    m_networkWatch.reset();
     m_exiting = true;
     bool monitorOpen = monitorWindowExists();
     // Saved on every way out, also unchanged and also empty; a failure does not stop the exit.

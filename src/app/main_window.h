@@ -2,11 +2,14 @@
 
 #include <QPoint>
 #include <QWidget>
+#include <chrono>
+#include <memory>
 
 class QLabel;
 class QTabWidget;
 class QTextBrowser;
 class HoldingsPage;
+class NetworkWatch;
 class QueryPage;
 class SettingsPage;
 class TrayWidget;
@@ -18,9 +21,19 @@ class MainWindow : public QWidget {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The start-up sequence of the window, run once after it is built and before it shows.
     void startUp();
+
+    // The last start-up step: one probe of the network, on this thread. With a network the
+    // status line turns green and the background watch starts; without one the user is told
+    // and the program ends through the exit routine.
+    void checkNetworkAtStart();
+
+    // Re-probes the network every `interval` in the background and keeps the status line
+    // current.
+    void startNetworkWatch(std::chrono::milliseconds interval = std::chrono::seconds(10));
 
     // "—": into the tray, or, where the desktop has no tray, minimised as any window.
     void minimiseToTray();
@@ -48,6 +61,7 @@ private:
     void showHelpDocument();
     void onPageChanged(int index);
     void openResetDialog();
+    void showNetworkStatus(bool networkWorks);
 
     QTabWidget* m_tabs = nullptr;
     HoldingsPage* m_holdingsPage = nullptr;
@@ -56,6 +70,7 @@ private:
     QTextBrowser* m_helpBrowser = nullptr;
     UpdatePage* m_updatePage = nullptr;
     TrayWidget* m_tray = nullptr;
+    std::unique_ptr<NetworkWatch> m_networkWatch;
     QPoint m_dragOffset;
     bool m_dragging = false;
     bool m_exiting = false;

@@ -1,43 +1,158 @@
 #include "tools/update_page.h"
 
+#include "app/system_name.h"
+#include "market/http_request.h"
+#include "market/quote_urls.h"
+#include "platform/charset.h"
+#include "platform/files.h"
+#include "platform/folders.h"
+#include "platform/html_text.h"
+#include "platform/shell_qt.h"
+#include "tools/update_check.h"
+#include "ui/browser_menu_widget.h"
 #include "ui/design.h"
 #include "ui/link_label_widget.h"
+#include "ui/message_window.h"
+#include "ui/question_box_widget.h"
 
+#include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <thread>
 
-UpdatePage::UpdatePage(QWidget* parent) : QWidget(parent) {
+namespace {
+
+QString colourStyle(unsigned rgb) {
+    return QStringLiteral("color: #%1;").arg(rgb, 6, 16, QLatin1Char('0'));
+}
+
+QString resourceText(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
+UpdatePage::UpdatePage(QWidget* parent)
+    : QWidget(parent), m_systemName(systemDisplayName) {
     setObjectName("检测更新");
-    addControl<QPushButton>(this, "超级按钮_用户购卡4", onPage(20, 40, 100, 30),
-                            QStringLiteral("检测更新"));
+    m_checkButton = addControl<QPushButton>(this, "超级按钮_用户购卡4", onPage(20, 40, 100, 30),
+                                            QStringLiteral("检测更新"));
+    connect(m_checkButton, &QPushButton::clicked, this, &UpdatePage::checkForUpdate);
     addControl<QLabel>(this, "标签_日常任务_玄冥神殿1", onPage(140, 44, 200, 24),
                        QStringLiteral("当前版本："));
-    addControl<QLabel>(this, "标签_日常任务_玄冥神殿2", onPage(340, 44, 200, 24),
-                       QStringLiteral("检测到新版本"));
-    auto* info = addControl<QLineEdit>(this, "编辑框11", onPage(20, 80, 760, 26),
-                                       QStringLiteral("获取失败..."));
-    info->setReadOnly(true);
-    info->setAccessibleName(QStringLiteral("更新信息"));
-    addControl<LinkLabel>(this, "更多历史记录1", onPage(560, 44, 140, 24),
-                          QStringLiteral("手动查看最新版本"));
-    addControl<QTextBrowser>(this, "检测win7超文本浏览框1", QRect(-1000, -1000, 10, 10))->hide();
-    auto* system = addControl<QLineEdit>(this, "系统版本编辑框1", onPage(20, 112, 300, 26));
+    m_result = addControl<QLabel>(this, "标签_日常任务_玄冥神殿2", onPage(340, 44, 200, 24),
+                                  QStringLiteral("检测到新版本"));
+    m_result->hide();
+    m_details = addControl<QPlainTextEdit>(this, "编辑框11", onPage(20, 80, 760, 100),
+                                           QStringLiteral("获取失败..."));
+    m_details->setReadOnly(true);
+    m_details->setAccessibleName(QStringLiteral("更新信息"));
+    m_details->hide();
+    m_pageText = addControl<QPlainTextEdit>(this, "编辑框10", QRect(-1000, -1000, 10, 10));
+    m_pageText->hide();
+    auto* siteLink = addControl<LinkLabel>(this, "更多历史记录1", onPage(560, 44, 140, 24),
+                                           QStringLiteral("手动查看最新版本"));
+    connect(siteLink, &LinkLabel::pressed, this,
+            [] { openWithDesktop(serviceUrl(Service::UpdateSite)); });
+    auto* system = addControl<QLineEdit>(this, "系统版本编辑框1", onPage(20, 190, 300, 26));
     system->setReadOnly(true);
     system->setAccessibleName(QStringLiteral("系统版本"));
 
     auto* greeting = addControl<QLabel>(
-        this, "标签4", onPage(20, 150, 270, 200),
+        this, "标签4", onPage(20, 230, 270, 160),
         QStringLiteral("岚湖似火，寓意丰收。愿大家都能在茫茫股海里丰收满满\r\n\r\n创作不易，有能力的朋友可自愿性支持下"));
     greeting->setWordWrap(true);
-    auto* picture = addControl<QLabel>(this, "图片框1", onPage(310, 140, 472, 322));
-    picture->setPixmap(QPixmap(QStringLiteral(":/greeting.svg")));
+    auto* picture = addControl<QLabel>(this, "图片框1", onPage(310, 190, 472, 270));
+    picture->setPixmap(QPixmap(QStringLiteral(":/greeting.svg")).scaled(
+        picture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     picture->setAccessibleName(QStringLiteral("岚湖"));
+    m_notice = addControl<QTextBrowser>(this, "检测win7超文本浏览框1", onPage(20, 190, 760, 270));
+    m_notice->setOpenExternalLinks(true);
+    m_notice->hide();
 }
 
 void UpdatePage::showOwnVersion(const QString& version) {
+    m_ownVersion = version;
     findChild<QLabel*>(QStringLiteral("标签_日常任务_玄冥神殿1"))
         ->setText(QStringLiteral("当前版本：") + version);
+}
+
+void UpdatePage::setNetworkStateSource(std::function<bool()> networkWorks) {
+    m_networkWorks = std::move(networkWorks);
+}
+
+void UpdatePage::setSystemNameSource(std::function<std::string()> systemName) {
+    m_systemName = std::move(systemName);
+}
+
+void UpdatePage::checkForUpdate() {
+    findChild<QLineEdit*>(QStringLiteral("系统版本编辑框1"))
+        ->setText(QString::fromStdString(m_systemName()));
+    m_details->hide();
+    if (!askOkCancel(QStringLiteral("提示"),
+                     QStringLiteral("因更新接口托管于Github（国外），国外访问较慢甚至有几率卡死，"
+                                    "如遇卡死请关软件再试几次。\r\n\r\n您了解了吗？"))) {
+        return;
+    }
+    if (!m_networkWorks || !m_networkWorks()) {
+        showMessageWindow(QStringLiteral("提示"),
+                          QStringLiteral("本机网络异常，无法更新，请检查您的电脑网络"));
+        showWindows7NoticeIfNeeded();
+        emit checkFinished();
+        return;
+    }
+    // The download runs beside the window so a slow host never freezes it; the button waits
+    // for the answer so two checks cannot cross.
+    m_checkButton->setEnabled(false);
+    QPointer<UpdatePage> page(this);
+    std::thread([page, url = serviceUrl(Service::UpdatePage)] {
+        std::string bytes = httpGetBytes(url);
+        std::optional<std::string> pageBytes =
+            bytes.empty() ? std::nullopt : std::optional<std::string>(std::move(bytes));
+        QMetaObject::invokeMethod(qApp, [page, pageBytes] {
+            if (page) {
+                page->showVerdict(pageBytes);
+            }
+        });
+    }).detach();
+}
+
+void UpdatePage::showVerdict(const std::optional<std::string>& pageBytes) {
+    m_checkButton->setEnabled(true);
+    m_pageText->setPlainText(pageBytes ? QString::fromStdString(htmlToPlainText(
+                                             decodePageText(*pageBytes)))
+                                       : QString());
+    UpdateVerdict verdict = judgeUpdatePage(pageBytes, m_ownVersion.toStdString());
+    m_result->setText(QString::fromStdString(verdict.resultText));
+    m_result->setStyleSheet(colourStyle(verdict.rgb));
+    m_result->show();
+    if (verdict.outcome == UpdateOutcome::NewVersion) {
+        m_details->setPlainText(QString::fromStdString(verdict.details));
+        m_details->setStyleSheet(colourStyle(0xFF0000));
+        m_details->show();
+    }
+    showWindows7NoticeIfNeeded();
+    emit checkFinished();
+}
+
+void UpdatePage::showWindows7NoticeIfNeeded() {
+    if (!needsWindows7Notice(findChild<QLineEdit*>(QStringLiteral("系统版本编辑框1"))
+                                 ->text()
+                                 .toStdString())) {
+        return;
+    }
+    QString page = resourceText(QStringLiteral(":/win7_notice.html"));
+    std::string path = tempFolder() + "cs1.html";
+    writeFileAtomic(path, utf8ToGbk(page.toStdString()));
+    std::string written = gbkToUtf8(readFile(path).value_or(std::string()));
+    m_notice->setHtml(written.empty() ? page : QString::fromStdString(written));
+    suppressBrowserContextMenu(m_notice);
+    m_notice->show();
 }

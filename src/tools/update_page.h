@@ -1,6 +1,14 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
+#include <optional>
+#include <string>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTextBrowser;
 
 // The "检测更新" page: own and latest version, the update information and the system name.
 class UpdatePage : public QWidget {
@@ -8,6 +16,31 @@ class UpdatePage : public QWidget {
 public:
     explicit UpdatePage(QWidget* parent = nullptr);
 
-    // The version shown as "当前版本：" + version.
+    // The version shown as "当前版本：" + version, and compared with the update page's.
     void showOwnVersion(const QString& version);
+
+    // Where the page learns whether the network works (the status line says "网络正常") and
+    // what the system is called.
+    void setNetworkStateSource(std::function<bool()> networkWorks);
+    void setSystemNameSource(std::function<std::string()> systemName);
+
+    // "检测更新": ask first (the download may be slow), then fetch in the background.
+    void checkForUpdate();
+
+signals:
+    // A check has shown its result (or its failure).
+    void checkFinished();
+
+private:
+    void showVerdict(const std::optional<std::string>& pageBytes);
+    void showWindows7NoticeIfNeeded();
+
+    QString m_ownVersion;
+    std::function<bool()> m_networkWorks;
+    std::function<std::string()> m_systemName;
+    QPushButton* m_checkButton = nullptr;
+    QLabel* m_result = nullptr;
+    QPlainTextEdit* m_details = nullptr;
+    QPlainTextEdit* m_pageText = nullptr;
+    QTextBrowser* m_notice = nullptr;
 };

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextBrowser>
@@ -46,6 +47,9 @@ protected:
         }
         if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
             return edit->text();
+        }
+        if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
+            return edit->toPlainText();
         }
         return widget != nullptr ? widget->property("title").toString() : QString();
     }

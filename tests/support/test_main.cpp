@@ -23,6 +23,9 @@ void prepareEnvironment() {
     ::setenv("TMPDIR", (g_root + "/tmp").c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", (g_root + "/runtime").c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Nothing a test starts may reach the internet: unless a test points the services at its
+    // own simulator, they all go to a loopback port where nothing listens.
+    ::setenv("LANHU_SERVICE_BASE", "http://127.0.0.1:9", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
 }
 

@@ -1,0 +1,212 @@
+#include "app/connectivity.h"
+#include "app/main_window.h"
+#include "platform/files.h"
+#include "platform/folders.h"
+#include "support/message_recorder.h"
+#include "support/sim_process.h"
+#include "support/test_env.h"
+
+#include <QLabel>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+#include <atomic>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A loopback address where nothing listens.
+std::string refusedBase() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+}
+
+TEST(CheckNetwork, TrueOnlyWhenTheProbePageCarriesTheMarker) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.started());
+    ScopedEnv base("LANHU_SERVICE_BASE", sim.baseUrl().c_str());
+    EXPECT_TRUE(checkNetwork());
+    ScopedEnv marker("LANHU_PROBE_MARKER", "不在页面上的短语");
+    EXPECT_FALSE(checkNetwork());
+}
+
+TEST(CheckNetwork, FalseForAForeignPageAnEmptyPageAndARefusedConnection) {
+    std::string replies = makeTestFolder("foreign-probe");
+    ASSERT_TRUE(writeFileAtomic(replies + "/index.html", "<html><body>登录门户</body></html>"));
+    SimProcess foreign({"--replies", replies});
+    SimProcess empty({"--fault", "empty"});
+    ASSERT_TRUE(foreign.started() && empty.started());
+    for (const std::string& site : {foreign.baseUrl(), empty.baseUrl(), refusedBase()}) {
+        ScopedEnv base("LANHU_SERVICE_BASE", site.c_str());
+        EXPECT_FALSE(checkNetwork()) << site;
+    }
+}
+
+TEST(NetworkStatus, TextsAndColours) {
+    EXPECT_EQ(networkStatusFor(true).text, "网络正常");
+    EXPECT_EQ(networkStatusFor(true).rgb, 0x008000u);
+    EXPECT_EQ(networkStatusFor(false).text, "网络异常[程序可能会运行报错，请检查您的电脑网络]");
+    EXPECT_EQ(networkStatusFor(false).rgb, 0xFF0000u);
+}
+
+// Collects what a watch reports, from whichever thread.
+struct Results {
+    std::mutex mutex;
+    std::vector<bool> seen;
+    void add(bool works) {
+        std::lock_guard lock(mutex);
+        seen.push_back(works);
+    }
+    std::optional<bool> last() {
+        std::lock_guard lock(mutex);
+        return seen.empty() ? std::nullopt : std::optional<bool>(seen.back());
+    }
+    std::size_t count() {
+        std::lock_guard lock(mutex);
+        return seen.size();
+    }
+};
+
+bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 20s) {
+    auto until = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > until) {
+            return false;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+TEST(NetworkWatch, FollowsTheNetworkDownAndUpAgain) {
+    auto sim = std::make_unique<SimProcess>();
+    ASSERT_TRUE(sim->started());
+    ScopedEnv base("LANHU_SERVICE_BASE", sim->baseUrl().c_str());
+    Results results;
+    NetworkWatch watch([&](bool works) { results.add(works); }, 50ms);
+    EXPECT_TRUE(waitFor([&] { return results.last() == true; }));
+    sim.reset();
+    EXPECT_TRUE(waitFor([&] { return results.last() == false; }));
+    SimProcess again;
+    ScopedEnv newBase("LANHU_SERVICE_BASE", again.baseUrl().c_str());
+    EXPECT_TRUE(waitFor([&] { return results.last() == true; }));
+}
+
+TEST(NetworkWatch, SlowProbesOverlapButNeverMoreThanTheLimit) {
+    std::atomic<int> running{0};
+    std::atomic<int> most{0};
+    Results results;
+    auto slowProbe = [&] {
+        int now = ++running;
+        int seen = most.load();
+        while (now > seen && !most.compare_exchange_weak(seen, now)) {
+        }
+        std::this_thread::sleep_for(300ms);
+        --running;
+        return true;
+    };
+    {
+        NetworkWatch watch([&](bool works) { results.add(works); }, 10ms, slowProbe, 3);
+        std::this_thread::sleep_for(1s);
+    }
+    EXPECT_EQ(most.load(), 3);
+    EXPECT_GT(results.count(), 3u);
+}
+
+TEST(NetworkWatch, NothingIsReportedOnceTheWatchIsGone) {
+    Results results;
+    std::atomic<int> started{0};
+    auto probe = [&] {
+        ++started;
+        std::this_thread::sleep_for(200ms);
+        return false;
+    };
+    {
+        NetworkWatch watch([&](bool works) { results.add(works); }, 10ms, probe, 2);
+        ASSERT_TRUE(waitFor([&] { return started.load() > 0; }));
+    }
+    std::size_t atDestruction = results.count();
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(results.count(), atDestruction);
+}
+
+class StartUpProbe : public ::testing::Test {
+protected:
+    void SetUp() override { std::filesystem::remove(programFile("1.ini")); }
+    QLabel* statusLine(MainWindow& window) {
+        return window.findChild<QLabel*>(QStringLiteral("标签_状态栏"));
+    }
+};
+
+TEST_F(StartUpProbe, WorkingNetworkTurnsTheStatusLineGreenAndTheWatchKeepsIt) {
+    SimProcess sim;
+    ScopedEnv base("LANHU_SERVICE_BASE", sim.baseUrl().c_str());
+    MainWindow window;
+    window.startUp();
+    MessageRecorder recorder;
+    window.checkNetworkAtStart();
+    EXPECT_TRUE(recorder.messages().empty());
+    EXPECT_EQ(statusLine(window)->text(), QStringLiteral("网络正常"));
+    EXPECT_TRUE(statusLine(window)->styleSheet().contains(QStringLiteral("#008000")));
+
+    window.startNetworkWatch(50ms);
+    sim.stop();
+    QTRY_COMPARE_WITH_TIMEOUT(statusLine(window)->text(),
+                              QStringLiteral("网络异常[程序可能会运行报错，请检查您的电脑网络]"), 20000);
+    EXPECT_TRUE(statusLine(window)->styleSheet().contains(QStringLiteral("#ff0000"),
+                                                          Qt::CaseInsensitive));
+}
+
+TEST_F(StartUpProbe, NoNetworkTellsTheUserThenExitsThroughTheExitRoutine) {
+    std::string dead = refusedBase();
+    ScopedEnv base("LANHU_SERVICE_BASE", dead.c_str());
+    auto* window = new MainWindow;
+    window->startUp();
+    QSignalSpy exited(window, &MainWindow::exited);
+    MessageRecorder recorder;
+    window->checkNetworkAtStart();
+    ASSERT_EQ(recorder.messages().size(), 1u);
+    EXPECT_EQ(recorder.messages()[0].title, QStringLiteral("岚湖股票监控"));
+    EXPECT_EQ(recorder.messages()[0].text,
+              QStringLiteral("当前电脑网络异常，程序无法运行\r\n\r\n请检查您的电脑网络再试"));
+    EXPECT_EQ(recorder.messages()[0].buttons, QStringList{QStringLiteral("确定")});
+    EXPECT_EQ(exited.count(), 1);
+    EXPECT_TRUE(fileExists(programFile("1.ini")));
+    EXPECT_EQ(statusLine(*window)->text(), QStringLiteral("网络异常[请检查您的网络是否通联]"));
+    delete window;
+}
+
+TEST(StartUpProbeProcess, NoNetworkEndsWithExitCodeZeroAndTheHoldingsWritten) {
+    std::string home = makeTestFolder("no-network-home");
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LANHU_HOME"), QString::fromStdString(home));
+    environment.insert(QStringLiteral("LANHU_SERVICE_BASE"), QString::fromStdString(refusedBase()));
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral(LANHU_MONITOR_PATH), {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    // The notice waits for the user; a logout (SIGTERM) answers it for them.
+    EXPECT_FALSE(program.waitForFinished(1500));
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(fileExists(home + "/1.ini"));
+}
+
+} // namespace
