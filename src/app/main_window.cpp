@@ -206,6 +206,8 @@ void MainWindow::onPageChanged(int index) {
 void MainWindow::openResetDialog() {
     auto* dialog = new ResetDialog(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &ResetDialog::holdingsFileReplaced, this,
+            [this] { m_holdingsPage->loadHoldings(programFile("1.ini")); });
     dialog->show();
 }
 

@@ -5,7 +5,7 @@
 
 // The holdings file as first shipped: two rows, sh601988 bought at 5.2 × 1000 and sz000858
 // at 155.52 × 2500, 147 bytes in the holdings file's own format.
-std::string_view defaultHoldingsBytes();
+std::string defaultHoldingsBytes();
 
 // The digest the written file must have (MD5, upper-case hex) for a reset to count as done.
 inline constexpr std::string_view kDefaultHoldingsDigest = "8333A482827E03CDAAEC05B731B072C4";
@@ -15,7 +15,3 @@ inline constexpr std::string_view kDefaultHoldingsDigest = "8333A482827E03CDAAEC
 // bytes; a file the user made read-only, or a path that cannot be written, gives false and
 // keeps what was there.
 bool resetHoldingsFile(const std::string& path);
-
-// The online help about exchange prefixes that the reset dialog links to: a deployment value,
-// whose scheme and host LANHU_SERVICE_BASE replaces like those of every other service.
-std::string prefixHelpUrl();

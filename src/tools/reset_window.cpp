@@ -1,5 +1,7 @@
 #include "tools/reset_window.h"
 
+#include "market/quote_urls.h"
+
 #include "platform/folders.h"
 #include "tools/reset.h"
 #include "ui/design.h"
@@ -66,7 +68,7 @@ void ResetDialog::buildLabels() {
 }
 
 void ResetDialog::buildButtons() {
-    const QString helpUrl = QString::fromStdString(prefixHelpUrl());
+    const QString helpUrl = QString::fromStdString(serviceUrl(Service::HelpPage));
     auto* help = addControl<QPushButton>(this, "超级链接框_窗口信息框", QRect(20, 188, 240, 44),
                                          QStringLiteral("如何正确区分股票前缀交易所代码\n？"));
     help->setFlat(true);
@@ -100,8 +102,10 @@ void ResetDialog::resetAndRestart() {
     }
     tell(QStringLiteral("重置修复成功，点击确定将自动重启软件"));
     m_restart();
-    // Still here: the program could not restart itself. Saying nothing would leave the user
-    // waiting for a restart that never comes.
+    // Still here: the program could not restart itself. The list on screen must follow the
+    // file now, or the next save would put the old list back; and saying nothing would leave
+    // the user waiting for a restart that never comes.
+    emit holdingsFileReplaced();
     tell(QStringLiteral("重置修复已完成，但软件未能自动重启，请手动重启软件"));
     accept();
 }

@@ -16,6 +16,10 @@ public:
     explicit ResetDialog(
         QWidget* parent = nullptr, Restart restart = [] { return RestartProgram(); });
 
+signals:
+    // The holdings file was reset but the program is still running (the restart failed).
+    void holdingsFileReplaced();
+
 private:
     void buildLabels();
     void buildButtons();

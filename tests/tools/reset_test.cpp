@@ -66,21 +66,4 @@ TEST(ResetHoldingsFile, UnwritableTargetReportsFailureAndKeepsTheOldFile) {
     EXPECT_FALSE(resetHoldingsFile(file + "/1.ini")) << "program folder under a file";
 }
 
-TEST(PrefixHelpUrl, DeploymentDefaultOrTheServiceBase) {
-    struct Case {
-        const char* base;
-        const char* url;
-    };
-    const Case cases[] = {
-        {nullptr, "https://lanhuapp.github.io/lanhu-monitor/help/exchange-prefix.html"},
-        {"", "https://lanhuapp.github.io/lanhu-monitor/help/exchange-prefix.html"},
-        {"http://127.0.0.1:8123", "http://127.0.0.1:8123/lanhu-monitor/help/exchange-prefix.html"},
-        {"127.0.0.1:8123/", "http://127.0.0.1:8123/lanhu-monitor/help/exchange-prefix.html"},
-    };
-    for (const Case& c : cases) {
-        ScopedEnv base("LANHU_SERVICE_BASE", c.base);
-        EXPECT_EQ(prefixHelpUrl(), c.url) << (c.base ? c.base : "(unset)");
-    }
-}
-
 } // namespace

@@ -1,14 +1,16 @@
 #include "app/main_window.h"
+#include "market/quote_urls.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "support/message_recorder.h"
 #include "support/test_env.h"
 #include "tools/reset.h"
 #include "tools/reset_window.h"
-#include "ui/message_window.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -17,12 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Message {
-    QString title;
-    QString text;
-    QStringList buttons;
-    bool onTop;
-};
 
 class ResetDialogTest : public ::testing::Test {
 protected:
@@ -41,26 +37,10 @@ protected:
         });
         m_dialog->show();
     }
-    void TearDown() override { setMessageWindowHook({}); }
 
     // Answers the confirmation with `confirm` (1 = "取消", 2 = "确定"), every later message with
-    // its only button, and records them all.
-    void answer(int confirm) {
-        setMessageWindowHook([this, confirm](MessageWindow& window) {
-            Message message{window.windowTitle(),
-                            window.findChild<QLabel*>(QStringLiteral("透明标签_显示文本"))->text(),
-                            {},
-                            window.windowFlags().testFlag(Qt::WindowStaysOnTopHint)};
-            for (const char* name : {"按钮1", "按钮2", "按钮3"}) {
-                auto* button = window.findChild<QPushButton*>(QString::fromUtf8(name));
-                if (!button->isHidden()) {
-                    message.buttons << button->text();
-                }
-            }
-            m_messages.push_back(message);
-            return m_messages.size() == 1 ? confirm : 1;
-        });
-    }
+    // its only button.
+    void answer(int confirm) { m_recorder.queueAnswer(confirm); }
 
     void pressReset() {
         m_dialog->findChild<QPushButton*>(QStringLiteral("超级按钮_确定"))->click();
@@ -75,7 +55,8 @@ protected:
     }
 
     std::unique_ptr<ResetDialog> m_dialog;
-    std::vector<Message> m_messages;
+    MessageRecorder m_recorder;
+    const std::vector<MessageRecorder::Message>& m_messages = m_recorder.messages();
     int m_restarts = 0;
 };
 
@@ -101,7 +82,7 @@ TEST_F(ResetDialogTest, ShowsItsTextsAndLinksToTheConfiguredHelp) {
     auto* link = m_dialog->findChild<QPushButton*>(QStringLiteral("超级链接框_窗口信息框"));
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->text(), QStringLiteral("如何正确区分股票前缀交易所代码\n？"));
-    EXPECT_EQ(link->toolTip(), QString::fromStdString(prefixHelpUrl()));
+    EXPECT_EQ(link->toolTip(), QString::fromStdString(serviceUrl(Service::HelpPage)));
     EXPECT_EQ(m_dialog->findChild<QPushButton*>(QStringLiteral("超级按钮_确定"))->text(),
               QStringLiteral("重置修复"));
     EXPECT_EQ(m_dialog->findChild<QPushButton*>(QStringLiteral("超级按钮_取消"))->text(),
@@ -120,8 +101,8 @@ TEST_F(ResetDialogTest, ConfirmedResetWritesTheDefaultBytesAndRequestsTheRestart
     EXPECT_EQ(m_messages[0].buttons, (QStringList{"取消", "确定"}));
     EXPECT_EQ(m_messages[1].text, QStringLiteral("重置修复成功，点击确定将自动重启软件"));
     EXPECT_EQ(m_messages[1].buttons, (QStringList{"确定"}));
-    for (const Message& message : m_messages) {
-        EXPECT_TRUE(message.onTop) << message.text.toStdString();
+    for (const MessageRecorder::Message& message : m_messages) {
+        EXPECT_TRUE(message.keepOnTop) << message.text.toStdString();
     }
     EXPECT_EQ(m_restarts, 1);
     EXPECT_EQ(file("1.ini"), readFile(testDataPath("default_holdings.ini")).value_or(""));
@@ -129,6 +110,13 @@ TEST_F(ResetDialogTest, ConfirmedResetWritesTheDefaultBytesAndRequestsTheRestart
     // The restart did not happen (the test stopped it): the user is told instead of waiting.
     EXPECT_EQ(m_messages[2].text,
               QStringLiteral("重置修复已完成，但软件未能自动重启，请手动重启软件"));
+}
+
+TEST_F(ResetDialogTest, FailedRestartAsksForTheListToFollowTheResetFile) {
+    QSignalSpy replaced(m_dialog.get(), &ResetDialog::holdingsFileReplaced);
+    answer(2);
+    pressReset();
+    EXPECT_EQ(replaced.count(), 1);
 }
 
 TEST_F(ResetDialogTest, CancelledConfirmationLeavesEverythingAsItWas) {
@@ -149,7 +137,7 @@ TEST_F(ResetDialogTest, ReadOnlyHoldingsFileReportsFailureAndKeepsTheDialogOpen)
     EXPECT_EQ(m_messages[1].title, QStringLiteral("提示"));
     EXPECT_EQ(m_messages[1].text, QStringLiteral("重置修复失败，请尝试手动修复"));
     EXPECT_EQ(m_messages[1].buttons, (QStringList{"确定"}));
-    EXPECT_TRUE(m_messages[1].onTop);
+    EXPECT_TRUE(m_messages[1].keepOnTop);
     EXPECT_EQ(m_restarts, 0);
     EXPECT_TRUE(m_dialog->isVisible());
     EXPECT_EQ(file("1.ini"), std::string("\x00my list", 8));
