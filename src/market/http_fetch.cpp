@@ -77,6 +77,8 @@ std::string urlHost(std::string_view url, bool withPort) {
     return withPort ? host : host.substr(0, portSuffix(host));
 }
 
+constexpr int kHighestPort = 65535;
+
 int urlPort(std::string_view url) {
     std::string host = urlHost(url, true);
     auto colon = portSuffix(host);
@@ -85,7 +87,8 @@ int urlPort(std::string_view url) {
     }
     int port = 0;
     std::from_chars(host.data() + colon + 1, host.data() + host.size(), port);
-    return port; // 0 for a number out of range: no connection will be made to it
+    // 0 for a number no port can have: no connection will be made to it.
+    return port <= kHighestPort ? port : 0;
 }
 
 std::string urlPath(std::string_view url) {

@@ -20,10 +20,10 @@ bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
 }
 
 std::size_t findIgnoringCase(std::string_view text, std::string_view part) {
-    auto found = std::ranges::search(text, part,
-                                     [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
-    return found.empty() && !part.empty() ? std::string_view::npos
-                                          : static_cast<std::size_t>(found.begin() - text.begin());
+    auto found = std::search(text.begin(), text.end(), part.begin(), part.end(),
+                             [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
+    return found == text.end() && !part.empty() ? std::string_view::npos
+                                                : static_cast<std::size_t>(found - text.begin());
 }
 
 bool containsIgnoringCase(std::string_view text, std::string_view part) {
