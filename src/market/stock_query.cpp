@@ -131,17 +131,24 @@ std::vector<DetailRow> detailRows(const Quote& sina) {
     return rows;
 }
 
-std::optional<StockQueryResult> fetchStockQuery(std::string_view code,
-                                                std::optional<ChartKind> chart) {
+StockQueryUrls stockQueryUrls(std::string_view code, std::optional<ChartKind> chart) {
+    return StockQueryUrls{
+        .tencent = tencentQuoteUrl(code),
+        .sina = sinaQuoteUrl(code),
+        .chart = chart ? std::optional(chartImageUrl(*chart, code)) : std::nullopt,
+    };
+}
+
+std::optional<StockQueryResult> fetchStockQuery(const StockQueryUrls& urls) {
     // The reply is parsed from its bytes: a decoded text would be decoded a second time.
     std::string tencentBytes;
-    httpRequest(tencentQuoteUrl(code), {.bodyBytesOut = &tencentBytes});
+    httpRequest(urls.tencent, {.bodyBytesOut = &tencentBytes});
     std::optional<Quote> tencent = parseTencentReply(tencentBytes);
     if (!tencent) {
         return std::nullopt;
     }
     std::optional<Quote> sina =
-        parseSinaReply(httpFetch(sinaQuoteUrl(code), {.headers = sinaRefererHeader()}));
+        parseSinaReply(httpFetch(urls.sina, {.headers = sinaRefererHeader()}));
     if (!sina) {
         return std::nullopt;
     }
@@ -149,17 +156,13 @@ std::optional<StockQueryResult> fetchStockQuery(std::string_view code,
         .headline = stockHeadline(*tencent),
         .rows = detailRows(*sina),
         .historyEntry = std::nullopt,
-        .chartBytes = fetchChart(code, chart),
+        .chartBytes = std::nullopt,
     };
     if (!tencent->code.empty()) {
         result.historyEntry = HistoryEntry{tencent->code, tencent->name};
     }
-    return result;
-}
-
-std::optional<std::string> fetchChart(std::string_view code, std::optional<ChartKind> chart) {
-    if (!chart) {
-        return std::nullopt;
+    if (urls.chart) {
+        result.chartBytes = httpGetBytes(*urls.chart);
     }
-    return httpGetBytes(chartImageUrl(*chart, code));
+    return result;
 }

@@ -55,13 +55,18 @@ struct StockQueryResult {
     std::optional<std::string> chartBytes;
 };
 
-// The requests of one look-up, in order: the Tencent quote, the Sina quote with its referer,
-// then the chart of the given kind. Synchronous, so it belongs off the user-interface thread.
-// Nothing when either service gives no quote for the code (unknown code, wrong exchange prefix,
-// service down); the chart is then not requested.
-std::optional<StockQueryResult> fetchStockQuery(std::string_view code,
-                                                std::optional<ChartKind> chart);
+// The addresses of one look-up. They depend on the environment, so they are taken on the
+// thread that starts the look-up and not on the one that runs it.
+struct StockQueryUrls {
+    std::string tencent;
+    std::string sina;
+    std::optional<std::string> chart; // none when no chart kind is selected
+};
 
-// The chart picture of the code (GIF bytes, empty when the download failed); nothing when no
-// chart kind is selected.
-std::optional<std::string> fetchChart(std::string_view code, std::optional<ChartKind> chart);
+StockQueryUrls stockQueryUrls(std::string_view code, std::optional<ChartKind> chart);
+
+// The requests of one look-up, in order: the Tencent quote, the Sina quote with its referer,
+// then the chart. Synchronous, so it belongs off the user-interface thread. Nothing when
+// either service gives no quote for the code (unknown code, wrong exchange prefix, service
+// down); the chart is then not requested.
+std::optional<StockQueryResult> fetchStockQuery(const StockQueryUrls& urls);

@@ -138,7 +138,7 @@ TEST_F(StockQueryFetch, AsksTencentThenSinaWithItsRefererThenTheChart) {
          sinaReplyBytes({.code = "sz000858", .name = "五粮液", .price = "150.10"})},
         {"/newchart/min/n/sz000858.gif", tinyGifBytes()},
     });
-    auto result = fetchStockQuery("sz000858", ChartKind::Minute);
+    auto result = fetchStockQuery(stockQueryUrls("sz000858", ChartKind::Minute));
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->headline.nameText, "五粮液  000858");
     EXPECT_EQ(result->headline.priceText, "150.10↑");
@@ -172,7 +172,8 @@ TEST_F(StockQueryFetch, WithoutAQuoteNothingFurtherIsAsked) {
     };
     for (const auto& c : cases) {
         serve(c.bodies);
-        EXPECT_FALSE(fetchStockQuery("sh999999", ChartKind::Daily).has_value()) << c.what;
+        EXPECT_FALSE(fetchStockQuery(stockQueryUrls("sh999999", ChartKind::Daily)).has_value())
+            << c.what;
         EXPECT_EQ(requestPaths(*m_server), c.paths) << c.what;
     }
 }
@@ -182,17 +183,21 @@ TEST_F(StockQueryFetch, NoChartKindMeansNoChartRequest) {
         {"/q=sh601988", tencentReplyBytes({"sh601988", "中国银行", "3.65", "0.00", "0.00"})},
         {"/list=sh601988", sinaReplyBytes({.code = "sh601988", .name = "中国银行"})},
     });
-    auto result = fetchStockQuery("sh601988", std::nullopt);
+    auto result = fetchStockQuery(stockQueryUrls("sh601988", std::nullopt));
     ASSERT_TRUE(result.has_value());
     EXPECT_FALSE(result->chartBytes.has_value());
     EXPECT_EQ(requestPaths(*m_server).size(), 2u);
-    EXPECT_FALSE(fetchChart("sh601988", std::nullopt).has_value());
 }
 
 TEST_F(StockQueryFetch, AFailedChartDownloadGivesEmptyBytes) {
-    serve({});
-    EXPECT_EQ(fetchChart("", ChartKind::Daily), std::optional<std::string>(""));
-    EXPECT_EQ(requestPaths(*m_server), std::vector<std::string>{"/newchart/daily/n/.gif"});
+    serve({
+        {"/q=sh601988", tencentReplyBytes({"sh601988", "中国银行", "3.65", "0.00", "0.00"})},
+        {"/list=sh601988", sinaReplyBytes({.code = "sh601988", .name = "中国银行"})},
+    });
+    auto result = fetchStockQuery(stockQueryUrls("sh601988", ChartKind::Weekly));
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->chartBytes, std::optional<std::string>(""));
+    EXPECT_EQ(requestPaths(*m_server).back(), "/newchart/weekly/n/sh601988.gif");
 }
 
 } // namespace
