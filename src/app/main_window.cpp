@@ -119,6 +119,11 @@ void MainWindow::buildTabs() {
     m_tabs->addTab(m_settingsPage, QStringLiteral("功能设置"));
     m_tabs->addTab(m_helpBrowser, QStringLiteral("使用说明"));
     m_tabs->addTab(m_updatePage, QStringLiteral("检测更新"));
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        if (m_tabs->widget(index) == m_queryPage) {
+            m_queryPage->pageShown();
+        }
+    });
 }
 
 void MainWindow::buildStatusLine() {
