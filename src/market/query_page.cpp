@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QThread>
@@ -28,6 +29,9 @@ namespace {
 
 constexpr int kRefreshMilliseconds = 5000;
 constexpr int kRecentCount = 5;
+
+// The price box reads like a label: no border of an entry box around the big price.
+const QString kPriceBoxStyle = QStringLiteral("border: none; background: transparent;");
 
 QFont designFont(const char* family, int pixelSize, bool bold = false) {
     QFont font(QString::fromUtf8(family));
@@ -47,6 +51,21 @@ QString colourRule(Rgb rgb) {
 QString fromUtf8(const std::string& text) {
     return QString::fromStdString(text);
 }
+
+// The last grid label ends in a line break, as its design text does, and the grid has no
+// second line for it: the cell keeps the break, the drawing leaves trailing breaks out.
+class GridTextDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QString displayText(const QVariant& value, const QLocale& locale) const override {
+        QString text = value.toString();
+        while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'))) {
+            text.chop(1);
+        }
+        return QStyledItemDelegate::displayText(text, locale);
+    }
+};
 
 // Runs `work` on a thread of its own and hands its result to `done` on the receiver's thread in
 // one queued call. A receiver destroyed meanwhile takes the connection with it, so the result
@@ -89,18 +108,20 @@ void QueryPage::buildInput() {
     connect(query, &QPushButton::clicked, this, &QueryPage::runStockQuery);
 }
 
+// The recent queries share the input's line, right of the query button, so the result frame
+// below has the page to itself.
 void QueryPage::buildHistoryRow() {
-    addControl<QLabel>(this, "标签_游戏控制_说明1", onPage(12, 68, 70, 24),
+    addControl<QLabel>(this, "标签_游戏控制_说明1", onPage(280, 38, 70, 24),
                        QStringLiteral("最近查询："));
     for (int k = 1; k <= kRecentCount; ++k) {
         QByteArray name = "历史记录" + QByteArray::number(k);
         auto* label =
-            addControl<LinkLabel>(this, name.constData(), onPage(80 + (k - 1) * 80, 68, 70, 24),
+            addControl<LinkLabel>(this, name.constData(), onPage(350 + (k - 1) * 80, 38, 70, 24),
                                   QStringLiteral("深深深深"));
         connect(label, &LinkLabel::pressed, this, [this, k] { openRecentEntry(k); });
         m_recentLabels << label;
     }
-    auto* more = addControl<LinkLabel>(this, "更多历史记录6", onPage(480, 68, 40, 24),
+    auto* more = addControl<LinkLabel>(this, "更多历史记录6", onPage(750, 38, 40, 24),
                                        QStringLiteral("更多"));
     connect(more, &LinkLabel::pressed, this, &QueryPage::openSearchHistoryWindow);
 }
@@ -113,6 +134,8 @@ void QueryPage::buildResultArea() {
     m_result->hide();
 
     auto* headline = addControl<QGroupBox>(m_result, "分组框3", QRect(16, 4, 316, 84));
+    // A box without a title keeps no room for one, so its border stays clear of the name.
+    headline->setStyleSheet(QStringLiteral("QGroupBox { margin-top: 0px; }"));
     m_name = addControl<QLabel>(headline, "个股名字标签3", QRect(10, 8, 296, 22),
                                 QStringLiteral("个股行情  123456"));
     m_name->setFont(designFont("黑体", 17, true));
@@ -120,6 +143,7 @@ void QueryPage::buildResultArea() {
                                     QStringLiteral("2011.55"));
     m_price->setFont(designFont("黑体", 29, true));
     m_price->setFrame(false);
+    m_price->setStyleSheet(kPriceBoxStyle);
     m_price->setReadOnly(true);
     m_price->setAccessibleName(QStringLiteral("当前价格"));
     m_price->installEventFilter(this);
@@ -132,6 +156,12 @@ void QueryPage::buildResultArea() {
     m_grid->verticalHeader()->hide();
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setFont(designFont("黑体", 13));
+    // All eleven rows fit the grid's design height, so it never needs a scroll bar.
+    m_grid->verticalHeader()->setMinimumSectionSize(1);
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->verticalHeader()->setDefaultSectionSize((m_grid->height() - 2) / m_grid->rowCount());
+    m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_grid->setItemDelegate(new GridTextDelegate(m_grid));
     m_grid->setColumnWidth(0, 150);
     m_grid->horizontalHeader()->setStretchLastSection(true);
 }
@@ -258,7 +288,7 @@ void QueryPage::showHeadline(const StockHeadline& headline) {
     m_change->setStyleSheet(colourRule(headline.colour));
     m_name->setText(fromUtf8(headline.nameText));
     m_price->setText(fromUtf8(headline.priceText));
-    m_price->setStyleSheet(colourRule(headline.colour));
+    m_price->setStyleSheet(kPriceBoxStyle + colourRule(headline.colour));
     m_price->setCursorPosition(0);
 }
 
