@@ -197,6 +197,9 @@ void MainWindow::showAbout() {
 
 // What becomes active when the user turns to a page.
 void MainWindow::onPageChanged(int index) {
+    if (m_tabs->widget(index) == m_queryPage) {
+        m_queryPage->pageShown();
+    }
     if (index == kSettingsPageIndex) {
         startAlarmClock(*m_settingsPage);
     }

@@ -1,8 +1,17 @@
 #pragma once
 
-#include <QWidget>
+#include "market/stock_query.h"
+#include "tools/search_history.h"
 
+#include <QWidget>
+#include <cstdint>
+
+class QCheckBox;
+class QComboBox;
 class QFrame;
+class QLabel;
+class QLineEdit;
+class QTableWidget;
 class QTimer;
 
 // The "个股查询" page: one stock's headline, detail grid and chart, the recent queries and the
@@ -12,15 +21,73 @@ class QueryPage : public QWidget {
 public:
     explicit QueryPage(QWidget* parent = nullptr);
 
+    // The tab control has just made this page current.
+    void pageShown();
+
+    // Looks up the code in 编辑框8. The requests run on a thread of their own and the page is
+    // filled in one step when they are done; a look-up asked for meanwhile is dropped.
+    void runStockQuery();
+
+    // Shows the chart of the selected kind for whatever code 编辑框8 holds now.
+    void loadChart();
+
+signals:
+    // A look-up has shown its outcome (a notice included) and the page takes the next one.
+    void queryFinished();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    void openSearchHistoryWindow();
     void buildInput();
     void buildHistoryRow();
     void buildResultArea();
     void buildChartControls();
     void buildCalculator();
     void buildWorkingStorage();
+    void openSearchHistoryWindow();
 
+    void showQueryResult(const std::optional<StockQueryResult>& result, std::uint64_t chartRequest);
+    void finishQuery();
+    void showHeadline(const StockHeadline& headline);
+    void showDetailRows(const std::vector<DetailRow>& rows);
+    void showNoQuoteNotice();
+    void showChart(std::uint64_t request, const std::optional<std::string>& bytes);
+    std::optional<ChartKind> selectedChartKind() const;
+    void bringToFront();
+
+    void autoRefreshToggled(bool checked);
+    void autoRefreshTick();
+    void setRefreshInterval(int milliseconds);
+
+    void recordSearch(const HistoryEntry& entry);
+    void loadSearchHistory();
+    void refreshRecentLabels();
+    void openRecentEntry(int k);
+
+    QLineEdit* m_code = nullptr;
+    QFrame* m_codeFocusFrame = nullptr;
     QFrame* m_result = nullptr;
+    QLabel* m_name = nullptr;
+    QLineEdit* m_price = nullptr;
+    QLabel* m_change = nullptr;
+    QTableWidget* m_grid = nullptr;
+    QLabel* m_chart = nullptr;
+    QComboBox* m_chartKind = nullptr;
+    QCheckBox* m_autoRefresh = nullptr;
     QTimer* m_refreshTimer = nullptr;
+    QList<QLabel*> m_recentLabels;
+
+    SearchHistory m_history;
+    // Set from the moment a look-up starts until its outcome has been shown, a notice
+    // included, so a tick or a click in between never starts a second one.
+    bool m_queryRunning = false;
+    // A recent-query label hands the focus to the chart once its look-up is done.
+    bool m_focusChartAfterQuery = false;
+    QList<QWidget*> m_shownAfterQuery;
+
+    // Chart downloads are numbered as they are asked for and may overlap: a picture that
+    // arrives after a later-asked one has been shown is dropped.
+    std::uint64_t m_lastChartRequest = 0;
+    std::uint64_t m_shownChartRequest = 0;
 };

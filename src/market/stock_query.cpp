@@ -1,0 +1,168 @@
+#include "market/stock_query.h"
+
+#include "market/http_fetch.h"
+#include "market/http_request.h"
+#include "market/numbers.h"
+
+#include <array>
+
+namespace {
+
+constexpr Rgb kRise{255, 0, 0};
+
+struct TrendLook {
+    const char* arrow;
+    Rgb colour;
+};
+
+// Indexed by Trend: Up, Down, Flat.
+constexpr std::array<TrendLook, 3> kHeadlineLooks = {{
+    {"↑", kRise},
+    {"↓", {0, 128, 0}},
+    {"", {96, 96, 96}},
+}};
+
+constexpr std::array<Rgb, 3> kGridComparisonColours = {kRise, Rgb{0, 164, 151}, Rgb{0, 0, 0}};
+
+constexpr Rgb kPriceRowBackground{208, 175, 76};
+
+// The labels are kept as the one text they were designed as: the eighth has no colon and the
+// last ends in a line break, and both are shown that way.
+constexpr std::string_view kLabelText =
+    "股票名字：|当前价格：|今日最高价：|今日最低价：|今日开盘价：|昨日收盘价：|竞买价（买一）："
+    "|竞卖价（卖一）|成交量：|成交额：|数据刷新时间：\r\n";
+
+enum class Shown {
+    AsSent,        // the text as received
+    Price,         // two decimals of the 32-bit value
+    ComparedPrice, // the same, coloured against the current price
+    Volume,
+    Amount,
+    DateTime,
+};
+
+struct RowDesign {
+    std::string Quote::*field;
+    Shown shown;
+    std::optional<Rgb> background;
+};
+
+const std::array<RowDesign, 11> kRows = {{
+    {&Quote::name, Shown::AsSent, std::nullopt},
+    {&Quote::price, Shown::Price, kPriceRowBackground},
+    {&Quote::high, Shown::ComparedPrice, std::nullopt},
+    {&Quote::low, Shown::ComparedPrice, std::nullopt},
+    {&Quote::open, Shown::ComparedPrice, std::nullopt},
+    {&Quote::previousClose, Shown::ComparedPrice, std::nullopt},
+    {&Quote::bid, Shown::ComparedPrice, std::nullopt},
+    {&Quote::ask, Shown::ComparedPrice, std::nullopt},
+    {&Quote::volumeShares, Shown::Volume, std::nullopt},
+    {&Quote::amountYuan, Shown::Amount, std::nullopt},
+    {&Quote::date, Shown::DateTime, std::nullopt},
+}};
+
+std::size_t trendIndex(Trend trend) {
+    return static_cast<std::size_t>(trend);
+}
+
+std::string valueText(const Quote& quote, const RowDesign& row) {
+    const std::string& text = quote.*row.field;
+    switch (row.shown) {
+    case Shown::Price:
+    case Shown::ComparedPrice:
+        return priceDisplay(text);
+    case Shown::Volume:
+        return volumeDisplay(text);
+    case Shown::Amount:
+        return amountDisplay(text);
+    case Shown::DateTime:
+        return quote.date + "  " + quote.time;
+    case Shown::AsSent:
+        break;
+    }
+    return text;
+}
+
+// Prices are compared as 64-bit values even though they are shown from 32-bit ones.
+std::optional<Rgb> valueColour(const Quote& quote, const RowDesign& row) {
+    if (row.shown != Shown::ComparedPrice) {
+        return std::nullopt;
+    }
+    Trend trend = trendOf(toDouble(quote.*row.field) - toDouble(quote.price));
+    return kGridComparisonColours[trendIndex(trend)];
+}
+
+} // namespace
+
+StockHeadline stockHeadline(const Quote& tencent) {
+    const TrendLook& look = kHeadlineLooks[trendIndex(trendOf(toSingle(tencent.change)))];
+    return StockHeadline{
+        .nameText = tencent.name + "  " + tencent.symbol,
+        .priceText = tencent.price + look.arrow,
+        .changeText = changeHeadline(tencent),
+        .colour = look.colour,
+    };
+}
+
+std::vector<std::string> detailLabels() {
+    std::vector<std::string> labels;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = kLabelText.find('|', start);
+        labels.emplace_back(kLabelText.substr(start, end - start));
+        if (end == std::string_view::npos) {
+            return labels;
+        }
+        start = end + 1;
+    }
+}
+
+std::vector<DetailRow> detailRows(const Quote& sina) {
+    std::vector<std::string> labels = detailLabels();
+    std::vector<DetailRow> rows;
+    for (std::size_t i = 0; i < kRows.size(); ++i) {
+        rows.push_back(DetailRow{
+            .label = labels[i],
+            .value = valueText(sina, kRows[i]),
+            .valueColour = valueColour(sina, kRows[i]),
+            .background = kRows[i].background,
+        });
+    }
+    return rows;
+}
+
+StockQueryUrls stockQueryUrls(std::string_view code, std::optional<ChartKind> chart) {
+    return StockQueryUrls{
+        .tencent = tencentQuoteUrl(code),
+        .sina = sinaQuoteUrl(code),
+        .chart = chart ? std::optional(chartImageUrl(*chart, code)) : std::nullopt,
+    };
+}
+
+std::optional<StockQueryResult> fetchStockQuery(const StockQueryUrls& urls) {
+    // The reply is parsed from its bytes: a decoded text would be decoded a second time.
+    std::string tencentBytes;
+    httpRequest(urls.tencent, {.bodyBytesOut = &tencentBytes});
+    std::optional<Quote> tencent = parseTencentReply(tencentBytes);
+    if (!tencent) {
+        return std::nullopt;
+    }
+    std::optional<Quote> sina =
+        parseSinaReply(httpFetch(urls.sina, {.headers = sinaRefererHeader()}));
+    if (!sina) {
+        return std::nullopt;
+    }
+    StockQueryResult result{
+        .headline = stockHeadline(*tencent),
+        .rows = detailRows(*sina),
+        .historyEntry = std::nullopt,
+        .chartBytes = std::nullopt,
+    };
+    if (!tencent->code.empty()) {
+        result.historyEntry = HistoryEntry{tencent->code, tencent->name};
+    }
+    if (urls.chart) {
+        result.chartBytes = httpGetBytes(*urls.chart);
+    }
+    return result;
+}

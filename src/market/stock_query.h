@@ -1,0 +1,72 @@
+#pragma once
+
+#include "market/quote.h"
+#include "market/quote_urls.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What one look-up on the query page shows, worked out away from the widgets: the headline
+// from the Tencent quote, the detail grid from the Sina quote, the entry for the search
+// history and the chart picture.
+
+struct Rgb {
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    bool operator==(const Rgb&) const = default;
+};
+
+struct StockHeadline {
+    std::string nameText;   // name, two blanks, bare code
+    std::string priceText;  // the price as received, with "↑" or "↓" when it moved
+    std::string changeText; // "change（percent%）"
+    Rgb colour;             // of both the price and the change text
+};
+
+StockHeadline stockHeadline(const Quote& tencent);
+
+struct DetailRow {
+    std::string label;
+    std::string value;
+    std::optional<Rgb> valueColour; // none: the grid's own text colour
+    std::optional<Rgb> background;  // of both cells; none: the grid's own
+};
+
+// The eleven labels of the detail grid, in row order.
+std::vector<std::string> detailLabels();
+
+// The eleven rows of the detail grid.
+std::vector<DetailRow> detailRows(const Quote& sina);
+
+struct HistoryEntry {
+    std::string code; // the key the Tencent reply echoes
+    std::string name;
+};
+
+struct StockQueryResult {
+    StockHeadline headline;
+    std::vector<DetailRow> rows;
+    // None when the reply carries no key to remember the stock by.
+    std::optional<HistoryEntry> historyEntry;
+    // None when no chart kind was asked for; empty bytes when the download failed.
+    std::optional<std::string> chartBytes;
+};
+
+// The addresses of one look-up. They depend on the environment, so they are taken on the
+// thread that starts the look-up and not on the one that runs it.
+struct StockQueryUrls {
+    std::string tencent;
+    std::string sina;
+    std::optional<std::string> chart; // none when no chart kind is selected
+};
+
+StockQueryUrls stockQueryUrls(std::string_view code, std::optional<ChartKind> chart);
+
+// The requests of one look-up, in order: the Tencent quote, the Sina quote with its referer,
+// then the chart. Synchronous, so it belongs off the user-interface thread. Nothing when
+// either service gives no quote for the code (unknown code, wrong exchange prefix, service
+// down); the chart is then not requested.
+std::optional<StockQueryResult> fetchStockQuery(const StockQueryUrls& urls);
