@@ -61,7 +61,7 @@ UpdatePage::UpdatePage(QWidget* parent)
                                            QStringLiteral("手动查看最新版本"));
     connect(siteLink, &LinkLabel::pressed, this,
             [] { openWithDesktop(serviceUrl(Service::UpdateSite)); });
-    auto* system = addControl<QLineEdit>(this, "系统版本编辑框1", onPage(20, 190, 300, 26));
+    auto* system = addControl<QLineEdit>(this, "系统版本编辑框1", onPage(20, 190, 270, 26));
     system->setReadOnly(true);
     system->setAccessibleName(QStringLiteral("系统版本"));
 
