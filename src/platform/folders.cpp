@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <unistd.h>
 
@@ -57,7 +58,23 @@ std::string desktopFromUserDirs() {
     return {};
 }
 
+// share/lanhu-monitor of the prefix the executable's bin/ folder belongs to, when it exists.
+std::optional<std::string> installedShareFolder(const std::string& exeFolder) {
+    fs::path exe(exeFolder);
+    if (exe.filename() != "bin") {
+        return std::nullopt;
+    }
+    fs::path share = exe.parent_path() / "share" / "lanhu-monitor";
+    std::error_code ec;
+    return fs::is_directory(share, ec) ? std::optional<std::string>(share.string()) : std::nullopt;
+}
+
 } // namespace
+
+std::string shippedFilesFolder() {
+    std::string exe = executableFolder();
+    return installedShareFolder(exe).value_or(exe);
+}
 
 std::string executableFolder() {
     std::error_code ec;
@@ -69,7 +86,8 @@ std::string chooseProgramFolder(const ProgramFolderFacts& facts) {
     if (!facts.lanhuHome.empty()) {
         return withoutSlash(facts.lanhuHome);
     }
-    if (facts.executableFolderWritable) {
+    // Even where it could (as root), an installed program does not write into bin/.
+    if (facts.executableFolderWritable && !facts.installed) {
         return facts.executableFolder;
     }
     return withoutSlash(facts.dataHome) + "/lanhu-monitor";
@@ -81,6 +99,7 @@ std::string programFolder() {
     if (facts.lanhuHome.empty()) {
         facts.executableFolder = executableFolder();
         facts.executableFolderWritable = isWritableFolder(facts.executableFolder);
+        facts.installed = installedShareFolder(facts.executableFolder).has_value();
         facts.dataHome = envOr("XDG_DATA_HOME", homeFolder() + "/.local/share");
     }
     std::string folder = chooseProgramFolder(facts);

@@ -35,13 +35,12 @@ AlarmCheck checkAlarm(const AlarmEntry& entry) {
     return check;
 }
 
-std::string chooseAlarmSound(const std::string& programFolder,
-                             const std::string& executableFolder) {
+std::string chooseAlarmSound(const std::string& programFolder, const std::string& shippedFolder) {
     std::string own = programFolder + "/" + kAlarmSoundName;
-    std::string installed = executableFolder + "/" + kAlarmSoundName;
+    std::string installed = shippedFolder + "/" + kAlarmSoundName;
     return !fileExists(own) && fileExists(installed) ? installed : own;
 }
 
 std::string alarmSoundPath() {
-    return chooseAlarmSound(programFolder(), executableFolder());
+    return chooseAlarmSound(programFolder(), shippedFilesFolder());
 }

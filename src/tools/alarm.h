@@ -42,7 +42,7 @@ AlarmCheck checkAlarm(const AlarmEntry& entry);
 inline constexpr const char* kAlarmSoundName = "提醒音乐.mp3";
 
 // The alarm sound: a copy in the program folder wins (the user may have put their own there);
-// else the one installed beside the executable. When neither exists, the program folder's
+// else the one shipped with the program. When neither exists, the program folder's
 // name, which then fails to play and the reminder shows without sound.
-std::string chooseAlarmSound(const std::string& programFolder, const std::string& executableFolder);
+std::string chooseAlarmSound(const std::string& programFolder, const std::string& shippedFolder);
 std::string alarmSoundPath();

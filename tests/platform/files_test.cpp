@@ -57,6 +57,7 @@ TEST(ProgramFolder, ChoiceTable) {
         {{"/home/u/lanhu/", "/opt/lanhu", true, "/d"}, "/home/u/lanhu"},
         {{"", "/opt/lanhu", true, "/d"}, "/opt/lanhu"},
         {{"", "/usr/bin", false, "/home/u/.local/share/"}, "/home/u/.local/share/lanhu-monitor"},
+        {{"", "/usr/bin", true, "/root/.local/share", true}, "/root/.local/share/lanhu-monitor"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(chooseProgramFolder(c.facts), c.expected);
