@@ -1,5 +1,6 @@
 #include "tools/search_history.h"
 
+#include "platform/ascii_text.h"
 #include "platform/charset.h"
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -25,17 +26,14 @@ void SearchHistory::loadBytes(std::string_view gbk) { m_text = gbkToUtf8(gbk); }
 
 std::string SearchHistory::toBytes() const { return utf8ToGbk(m_text); }
 
+// A trailing empty piece after the last "\r\n" is not a line.
 std::vector<std::string> SearchHistory::lines() const {
     std::vector<std::string> result;
-    std::size_t start = 0;
-    while (start < m_text.size()) {
-        std::size_t end = m_text.find("\r\n", start);
-        if (end == std::string::npos) {
-            result.push_back(m_text.substr(start));
-            break;
-        }
-        result.push_back(m_text.substr(start, end - start));
-        start = end + 2;
+    for (std::string_view piece : splitText(m_text, "\r\n")) {
+        result.emplace_back(piece);
+    }
+    if (!result.empty() && result.back().empty()) {
+        result.pop_back();
     }
     return result;
 }

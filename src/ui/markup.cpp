@@ -1,5 +1,7 @@
 #include "ui/markup.h"
 
+#include "platform/ascii_text.h"
+
 #include <vector>
 
 namespace {
@@ -34,18 +36,6 @@ std::size_t countOccurrences(std::string_view line, std::string_view token) {
         ++count;
     }
     return count;
-}
-
-std::vector<std::string> splitLines(std::string_view text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t pos = text.find("\r\n"); pos != std::string_view::npos;
-         pos = text.find("\r\n", start)) {
-        lines.emplace_back(text.substr(start, pos - start));
-        start = pos + 2;
-    }
-    lines.emplace_back(text.substr(start));
-    return lines;
 }
 
 std::string takeColour(std::string& line) {
@@ -90,7 +80,8 @@ std::string markupToHtml(std::string_view text) {
         crlf += c;
     }
     std::string html;
-    for (std::string& line : splitLines(crlf)) {
+    for (std::string_view piece : splitText(crlf, "\r\n")) {
+        std::string line(piece);
         std::string colour = takeColour(line);
         convertBold(line);
         convertLinks(line);

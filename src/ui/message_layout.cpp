@@ -1,5 +1,6 @@
 #include "ui/message_layout.h"
 
+#include "platform/ascii_text.h"
 #include "platform/charset.h"
 
 #include <string>
@@ -12,26 +13,14 @@ constexpr int kOneLineCapacity = 132;
 constexpr int kLineHeight = 16;
 constexpr int kDesignLines = 3;
 
-std::vector<std::string> splitCrLf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t pos = text.find("\r\n"); pos != std::string::npos;
-         pos = text.find("\r\n", start)) {
-        lines.push_back(text.substr(start, pos - start));
-        start = pos + 2;
-    }
-    lines.push_back(text.substr(start));
-    return lines;
-}
-
 int extraHeightFor(const std::string& gbk) {
-    std::vector<std::string> lines = splitCrLf(gbk);
+    std::vector<std::string_view> lines = splitText(gbk, "\r\n");
     int n = static_cast<int>(gbk.size());
     if (lines.size() == 1) {
         return n <= kOneLineCapacity ? 0 : ((n - kOneLineCapacity) / kLineBytes + 1) * kLineHeight;
     }
     int longLines = 0;
-    for (const std::string& line : lines) {
+    for (std::string_view line : lines) {
         longLines += static_cast<int>(line.size()) > kLineBytes ? 1 : 0;
     }
     return (static_cast<int>(lines.size()) - kDesignLines + longLines) * kLineHeight;
