@@ -26,7 +26,8 @@ constexpr auto kSlice = 100ms;
 // Far beyond any client time-out, yet bounded so a forgotten simulator still answers in the
 // end; a stop request ends the stall at once.
 constexpr auto kSlowStall = 120s;
-constexpr std::size_t kOversizedBytes = 8 * 1024 * 1024;
+constexpr std::size_t kOversizedBytes = 50 * 1024 * 1024;
+constexpr std::string_view kLoopTarget = "/redirect-loop";
 
 struct FaultName {
     std::string_view name;
@@ -37,6 +38,8 @@ constexpr std::array kFaultNames = {
     FaultName{"none", FaultMode::None},       FaultName{"slow", FaultMode::Slow},
     FaultName{"cut", FaultMode::Cut},         FaultName{"empty", FaultMode::Empty},
     FaultName{"garbage", FaultMode::Garbage}, FaultName{"oversized", FaultMode::Oversized},
+    FaultName{"silent", FaultMode::Silent},   FaultName{"notfound", FaultMode::NotFound},
+    FaultName{"redirect-loop", FaultMode::RedirectLoop},
 };
 
 struct StatusText {
@@ -74,6 +77,17 @@ std::string responseHead(int status, std::string_view contentType, std::size_t l
     head += "Content-Length: " + std::to_string(length) + "\r\n";
     head += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
     return head;
+}
+
+// Just after the lead byte of the first double-byte character, so the client gets half a
+// character; half the body when there is none.
+std::size_t cutPoint(std::string_view body) {
+    for (std::size_t i = 0; i + 1 < body.size(); ++i) {
+        if (static_cast<unsigned char>(body[i]) >= 0x81) {
+            return i + 1;
+        }
+    }
+    return body.size() / 2;
 }
 
 char lowerAscii(char c) {
@@ -370,13 +384,27 @@ bool HttpServer::respond(int fd, const Response& response, bool headOnly, bool k
         }
         return false;
     }
+    case FaultMode::Silent:
+        pause(std::chrono::duration_cast<std::chrono::milliseconds>(kSlowStall));
+        return false;
     case FaultMode::Cut: {
         std::size_t promised = std::max<std::size_t>(body.size(), 1);
         std::string head = responseHead(response.status, response.contentType, promised, false);
         if (sendAll(fd, head) && !headOnly) {
-            sendAll(fd, std::string_view(body).substr(0, body.size() / 2));
+            sendAll(fd, std::string_view(body).substr(0, cutPoint(body)));
         }
         return false;
+    }
+    case FaultMode::NotFound: {
+        const std::string page = "<html><body>404 Not Found</body></html>";
+        std::string head = responseHead(404, "text/html", page.size(), keepAlive);
+        return sendAll(fd, head) && (headOnly || sendAll(fd, page)) && keepAlive;
+    }
+    case FaultMode::RedirectLoop: {
+        std::string head = "HTTP/1.1 302 Found\r\nServer: lanhu-quote-sim\r\nLocation: " +
+                           std::string(kLoopTarget) +
+                           "\r\nContent-Length: 0\r\nConnection: keep-alive\r\n\r\n";
+        return sendAll(fd, head) && keepAlive;
     }
     case FaultMode::Oversized: {
         std::size_t total = std::max(body.size(), kOversizedBytes);

@@ -14,11 +14,14 @@
 // Ways a reply can go wrong, for the reliability tests of the program's clients.
 enum class FaultMode {
     None,
-    Slow,      // headers, then a stall far longer than any client time-out, then the body
-    Cut,       // a Content-Length larger than the bytes sent, then the connection closes
-    Empty,     // 200 with an empty body
-    Garbage,   // 200 with random bytes
-    Oversized, // 200 with a body of several megabytes
+    Slow,         // headers, then a stall far longer than any client time-out, then the body
+    Silent,       // the connection is accepted and the request read, and nothing ever comes
+    Cut,          // fewer bytes than Content-Length, ending inside a GBK character; then close
+    Empty,        // 200 with an empty body
+    Garbage,      // 200 with random bytes
+    Oversized,    // 200 with a body of 50 megabytes
+    NotFound,     // 404 with a short page
+    RedirectLoop, // 302 to an address that redirects to itself
 };
 
 std::optional<FaultMode> faultModeNamed(std::string_view name);

@@ -229,6 +229,30 @@ TEST(QuoteSim, FaultCutSendsLessThanContentLengthAndCloses) {
     ASSERT_TRUE(reply.contentLength.has_value());
     EXPECT_LT(reply.body.size(), *reply.contentLength);
     EXPECT_FALSE(reply.complete);
+    // The cut falls inside a GBK character: the last byte is a lead byte without its partner.
+    ASSERT_FALSE(reply.body.empty());
+    EXPECT_GE(static_cast<unsigned char>(reply.body.back()), 0x81);
+}
+
+TEST(QuoteSim, FaultSilentAcceptsAndNeverAnswers) {
+    SimProcess sim({"--fault", "silent"});
+    ASSERT_TRUE(sim.started());
+    RawResponse reply = rawHttpGet(sim.port(), "/q=sh601988", 2s);
+    EXPECT_TRUE(reply.timedOut);
+    EXPECT_EQ(reply.status, 0);
+    EXPECT_EQ(sim.stop(), 0);
+}
+
+TEST(QuoteSim, FaultNotFoundAndRedirectLoop) {
+    SimProcess notFound({"--fault", "notfound"});
+    SimProcess loop({"--fault", "redirect-loop"});
+    ASSERT_TRUE(notFound.started() && loop.started());
+    EXPECT_EQ(rawHttpGet(notFound.port(), "/q=sh601988").status, 404);
+    for (const char* target : {"/q=sh601988", "/redirect-loop"}) {
+        RawResponse reply = rawHttpGet(loop.port(), target);
+        EXPECT_EQ(reply.status, 302);
+        EXPECT_EQ(reply.headers["location"], "/redirect-loop");
+    }
 }
 
 TEST(QuoteSim, FaultGarbageSendsRandomBytes) {
@@ -241,13 +265,13 @@ TEST(QuoteSim, FaultGarbageSendsRandomBytes) {
     EXPECT_EQ(reply.body.find("v_sh601988"), std::string::npos);
 }
 
-TEST(QuoteSim, FaultOversizedSendsSeveralMegabytes) {
+TEST(QuoteSim, FaultOversizedSendsFiftyMegabytes) {
     SimProcess sim({"--fault", "oversized"});
     ASSERT_TRUE(sim.started());
     RawResponse reply = rawHttpGet(sim.port(), "/q=sh601988", 60s);
     EXPECT_EQ(reply.status, 200);
     EXPECT_TRUE(reply.complete);
-    EXPECT_GE(reply.body.size(), 4u * 1024 * 1024);
+    EXPECT_EQ(reply.body.size(), 50u * 1024 * 1024);
     EXPECT_TRUE(reply.body.starts_with("v_sh601988="));
 }
 
