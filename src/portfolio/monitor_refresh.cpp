@@ -5,6 +5,8 @@
 #include "market/quote.h"
 #include "market/quote_urls.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -87,6 +89,20 @@ HoldingRow missingRow(int row, const Holding& holding) {
     return missing;
 }
 
+// The shown profits carry at most eight significant digits, so their sum is exact within the
+// fifteen a double holds; written with all seventeen it showed binary noise, 254.52998 plus
+// -5044.1514 reading -4789.6214199999995. Rounded to fifteen it reads -4789.62142.
+double toDecimalPrecision(double value) {
+    std::array<char, 64> buffer{};
+    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                   std::chars_format::scientific, 14);
+    double rounded = value;
+    if (ec == std::errc()) {
+        std::from_chars(buffer.data(), end, rounded);
+    }
+    return rounded;
+}
+
 IndexLine indexLineOf(const Quote& index) {
     return {index.name + "  " + index.price + "  " + index.change + "（" + index.changePercent +
                 "%）",
@@ -162,7 +178,7 @@ float profitOf(std::string_view price, std::string_view buyPrice, std::string_vi
 std::string totalProfitText(const std::vector<std::string>& profitTexts) {
     std::string total;
     for (const std::string& profit : profitTexts) {
-        total = plainNumberText(toDouble(total) + toDouble(profit));
+        total = plainNumberText(toDecimalPrecision(toDouble(total) + toDouble(profit)));
     }
     return total;
 }

@@ -119,6 +119,24 @@ TEST(MonitorRefresh, TotalOfTheShownTextsAndItsTitle) {
     EXPECT_EQ(totalProfitText({"284.5", "-20.25"}), "264.25");
 }
 
+// The total was written with every digit of the binary sum: -4789.6214199999995.
+TEST(MonitorRefresh, TotalIsTheDecimalSumOfTheShownTextsWithoutBinaryNoise) {
+    struct Case {
+        std::vector<std::string> profits;
+        const char* total;
+    };
+    const Case cases[] = {
+        {{"254.52998", "-5044.1514"}, "-4789.62142"},
+        {{"0.1", "0.2"}, "0.3"},
+        {{"284.50018", "--", "-14185.011"}, "-13900.51082"},
+        {{"1e3", "2"}, "3"},
+        {{"", "-0"}, "0"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(totalProfitText(c.profits), c.total) << c.total;
+    }
+}
+
 TEST(MonitorRefresh, ChangeTextAndTrendColours) {
     struct Case {
         const char* percent;
