@@ -102,8 +102,15 @@ void MonitorWindow::buildControls() {
         addControl<QLabel>(this, "标签1", QRect(1, 5, 279, 20), QStringLiteral("获取中..."));
     auto* hint = addControl<QLabel>(this, "标签_日常任务_支线任务3", QRect(2, 29, 134, 20),
                                     QStringLiteral("股票过多 显示不全？"));
-    hint->setStyleSheet(QStringLiteral("color: #0088FF; text-decoration: underline;"));
-    hint->setToolTip(qText(balloonTipToHtml(kSizeHint)));
+    // Font and palette rather than a style sheet, which the hover hint would inherit.
+    QFont linkFont = hint->font();
+    linkFont.setUnderline(true);
+    hint->setFont(linkFont);
+    QPalette linkPalette = hint->palette();
+    linkPalette.setColor(QPalette::WindowText, QColor(0x00, 0x88, 0xFF));
+    hint->setPalette(linkPalette);
+    // A balloon shows its one line whole; a rich tool tip would wrap it at a narrow width.
+    hint->setToolTip(QStringLiteral("<nobr>%1</nobr>").arg(qText(balloonTipToHtml(kSizeHint))));
     auto* exportButton = addControl<QPushButton>(this, "超级按钮_配置管理_游戏控制_详情",
                                                  QRect(311, 4, 56, 28), QStringLiteral("导出"));
     connect(exportButton, &QPushButton::clicked, this, &MonitorWindow::chooseExport);
