@@ -110,7 +110,10 @@ void MonitorWindow::buildControls() {
     linkPalette.setColor(QPalette::WindowText, QColor(0x00, 0x88, 0xFF));
     hint->setPalette(linkPalette);
     // A balloon shows its one line whole; a rich tool tip would wrap it at a narrow width.
-    hint->setToolTip(QStringLiteral("<nobr>%1</nobr>").arg(qText(balloonTipToHtml(kSizeHint))));
+    QString tip = qText(balloonTipToHtml(kSizeHint));
+    tip.replace(QStringLiteral("<html>"), QStringLiteral("<html><p style='white-space:pre'>"));
+    tip.replace(QStringLiteral("</html>"), QStringLiteral("</p></html>"));
+    hint->setToolTip(tip);
     auto* exportButton = addControl<QPushButton>(this, "超级按钮_配置管理_游戏控制_详情",
                                                  QRect(311, 4, 56, 28), QStringLiteral("导出"));
     connect(exportButton, &QPushButton::clicked, this, &MonitorWindow::chooseExport);
