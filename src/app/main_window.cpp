@@ -25,14 +25,14 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QKeySequenceEdit>
-#include <QPointer>
-#include <QSignalBlocker>
-#include <QSlider>
 #include <QFile>
+#include <QKeySequenceEdit>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
 #include <QTabWidget>
 #include <QTextBrowser>
 
