@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QTableWidget>
 #include <QTimer>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -189,19 +190,25 @@ void MonitorWindow::refreshMonitor() {
     // Requests block for as long as a slow service takes, so they run on their own thread. A
     // window closed meanwhile raises the flag: the thread stops after its current request and
     // its result is dropped.
-    std::thread([window = QPointer<MonitorWindow>(this), cancelled = m_refreshCancelled,
-                 holdings = std::move(holdings), request = std::move(request)] {
+    auto refresh = [window = QPointer<MonitorWindow>(this), cancelled = m_refreshCancelled,
+                    holdings = std::move(holdings), request = std::move(request)] {
         RefreshReplies replies = fetchRefreshReplies(request, *cancelled);
         if (*cancelled) {
             return;
         }
-        MonitorRefresh refresh = buildMonitorRefresh(holdings, replies);
-        QMetaObject::invokeMethod(qApp, [window, refresh = std::move(refresh)] {
+        MonitorRefresh shown = buildMonitorRefresh(holdings, replies);
+        QMetaObject::invokeMethod(qApp, [window, shown = std::move(shown)] {
             if (window) {
-                window->showRefresh(refresh);
+                window->showRefresh(shown);
             }
         });
-    }).detach();
+    };
+    try {
+        std::thread(std::move(refresh)).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had right now: this tick shows nothing new, the next one tries again.
+        m_refreshRunning = false;
+    }
 }
 
 void MonitorWindow::showRefresh(const MonitorRefresh& refresh) {

@@ -5,6 +5,7 @@
 #include "platform/folders.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace {
 
@@ -42,7 +43,11 @@ bool saveOpacitySetting(int position, const std::string& path) {
 
 OpacityWorker::OpacityWorker(std::string path, Apply apply, std::chrono::milliseconds period)
     : m_path(std::move(path)), m_apply(std::move(apply)), m_period(period) {
-    m_thread = std::thread([this] { run(); });
+    try {
+        m_thread = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+        // Without a thread the window keeps the opacity it has; nothing else depends on it.
+    }
 }
 
 OpacityWorker::~OpacityWorker() {
