@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdio>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <system_error>
@@ -254,6 +255,10 @@ void HttpServer::run(bool stopAtStdinEof) {
         if ((watched[0].revents & POLLIN) != 0) {
             int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
             if (fd >= 0) {
+                // Heads and bodies go out in separate writes; without this a kept-alive
+                // connection waits for the client's delayed acknowledgement between them.
+                int noDelay = 1;
+                ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
                 startConnection(fd);
             }
         }

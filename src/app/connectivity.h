@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/rgb.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -15,7 +17,7 @@ bool checkNetwork();
 // The status line's text and colour (0xRRGGBB) for a probe result.
 struct NetworkStatus {
     std::string text;
-    unsigned rgb;
+    Rgb rgb;
 };
 NetworkStatus networkStatusFor(bool networkWorks);
 

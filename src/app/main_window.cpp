@@ -11,20 +11,29 @@
 #include "app/settings_page.h"
 #include "app/tray_widget.h"
 #include "platform/folders.h"
+#include "portfolio/boss_key_qt.h"
 #include "portfolio/monitor_registry.h"
+#include "portfolio/monitor_window.h"
+#include "portfolio/opacity_setting.h"
 #include "tools/alarm_widget.h"
 #include "tools/reset_window.h"
 #include "tools/update_page.h"
 #include "ui/browser_menu_widget.h"
 #include "ui/design.h"
+#include "ui/rgb_qt.h"
 #include "ui/message_window.h"
 #include "ui/notice_popup.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
+#include <QKeySequenceEdit>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
 #include <QTabWidget>
 #include <QTextBrowser>
 
@@ -84,6 +93,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     connect(m_tray, &TrayWidget::showMainProgramRequested, this, &MainWindow::showMainProgram);
     connect(m_tray, &TrayWidget::aboutRequested, this, &MainWindow::showAbout);
     connect(m_tray, &TrayWidget::exitRequested, this, &MainWindow::exitProgram);
+    wireMonitoring();
 }
 
 void MainWindow::buildCaptionStrip() {
@@ -154,6 +164,13 @@ void MainWindow::startUp() {
     attachSkin(builtInSkin());
     m_updatePage->showOwnVersion(findChild<QLabel*>(QStringLiteral("标签_版本号"))->text());
     restoreCheckBoxes(this, QString::fromStdString(programFile("sec.ini")));
+    m_bossKey->registerBossKey();
+    {
+        // Setting the slider from the file is no change of the user's to write back.
+        auto* slider = m_settingsPage->findChild<QSlider*>(QStringLiteral("滑块条1"));
+        QSignalBlocker quiet(slider);
+        slider->setValue(loadOpacitySetting());
+    }
     m_holdingsPage->loadHoldings(programFile("1.ini"));
     m_tabs->setCurrentIndex(0);
     showHelpDocument();
@@ -216,6 +233,28 @@ void MainWindow::openResetDialog() {
 
 MainWindow::~MainWindow() = default;
 
+// The monitor window's controls on the holdings and settings pages.
+void MainWindow::wireMonitoring() {
+    connect(m_holdingsPage->findChild<QPushButton*>(QStringLiteral("超级按钮_配置管理_确定")),
+            &QPushButton::clicked, this, &MainWindow::startMonitoringFromPage);
+    m_bossKey = new BossKey(m_settingsPage->findChild<QKeySequenceEdit*>(QStringLiteral("热键框1")),
+                            [this] { minimiseToTray(); }, this);
+    connect(m_settingsPage->findChild<QSlider*>(QStringLiteral("滑块条1")), &QSlider::valueChanged,
+            this, [](int position) { saveOpacitySetting(position); });
+}
+
+void MainWindow::startMonitoringFromPage() {
+    QPointer<MainWindow> self(this);
+    startMonitoring(
+        {[self] { return self ? self->m_holdingsPage->store().rows() : std::vector<Holding>(); },
+         m_settingsPage->findChild<QCheckBox*>(QStringLiteral("选择框B"))->isChecked(),
+         [self] {
+             if (self && !self->m_exiting) {
+                 self->showMainProgram();
+             }
+         }});
+}
+
 void MainWindow::checkNetworkAtStart() {
     if (checkNetwork()) {
         showNetworkStatus(true);
@@ -243,7 +282,7 @@ void MainWindow::showNetworkStatus(bool networkWorks) {
     NetworkStatus status = networkStatusFor(networkWorks);
     auto* line = findChild<QLabel*>(QStringLiteral("标签_状态栏"));
     line->setText(QString::fromStdString(status.text));
-    line->setStyleSheet(QStringLiteral("color: #%1;").arg(status.rgb, 6, 16, QLatin1Char('0')));
+    line->setStyleSheet(textColourRule(status.rgb));
 }
 
 void MainWindow::exitProgram() {

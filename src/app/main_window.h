@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 
+class BossKey;
 class QLabel;
 class QTabWidget;
 class QTextBrowser;
@@ -62,6 +63,8 @@ private:
     void onPageChanged(int index);
     void openResetDialog();
     void showNetworkStatus(bool networkWorks);
+    void wireMonitoring();
+    void startMonitoringFromPage();
 
     QTabWidget* m_tabs = nullptr;
     HoldingsPage* m_holdingsPage = nullptr;
@@ -70,6 +73,7 @@ private:
     QTextBrowser* m_helpBrowser = nullptr;
     UpdatePage* m_updatePage = nullptr;
     TrayWidget* m_tray = nullptr;
+    BossKey* m_bossKey = nullptr;
     std::unique_ptr<NetworkWatch> m_networkWatch;
     QPoint m_dragOffset;
     bool m_dragging = false;

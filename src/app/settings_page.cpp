@@ -83,6 +83,8 @@ void SettingsPage::buildOptions() {
     int bossKeyY = onPage(0, 152, 0, 0).y();
     auto* hotKey = addControl<QKeySequenceEdit>(this, "热键框1", QRect(150, bossKeyY, 110, 24));
     hotKey->setAccessibleName(QStringLiteral("老板键"));
+    // Ctrl+Alt+F<n> switches consoles on Linux, so the boss key comes with Ctrl+Shift.
+    hotKey->setKeySequence(QKeySequence(QStringLiteral("Ctrl+Shift+F1")));
     if (auto* entry = hotKey->findChild<QLineEdit*>()) {
         entry->setPlaceholderText(QStringLiteral("按下组合键"));
     }

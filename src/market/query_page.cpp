@@ -4,6 +4,7 @@
 #include "tools/calculator_widget.h"
 #include "tools/search_history_window.h"
 #include "ui/design.h"
+#include "ui/rgb_qt.h"
 #include "ui/link_label_widget.h"
 #include "ui/message_window.h"
 
@@ -38,14 +39,6 @@ QFont designFont(const char* family, int pixelSize, bool bold = false) {
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     return font;
-}
-
-QColor toColor(Rgb rgb) {
-    return QColor(rgb.red, rgb.green, rgb.blue);
-}
-
-QString colourRule(Rgb rgb) {
-    return QStringLiteral("color: %1;").arg(toColor(rgb).name());
 }
 
 QString fromUtf8(const std::string& text) {
@@ -285,10 +278,10 @@ void QueryPage::finishQuery() {
 
 void QueryPage::showHeadline(const StockHeadline& headline) {
     m_change->setText(fromUtf8(headline.changeText));
-    m_change->setStyleSheet(colourRule(headline.colour));
+    m_change->setStyleSheet(textColourRule(headline.colour));
     m_name->setText(fromUtf8(headline.nameText));
     m_price->setText(fromUtf8(headline.priceText));
-    m_price->setStyleSheet(kPriceBoxStyle + colourRule(headline.colour));
+    m_price->setStyleSheet(kPriceBoxStyle + textColourRule(headline.colour));
     m_price->setCursorPosition(0);
 }
 
@@ -298,11 +291,11 @@ void QueryPage::showDetailRows(const std::vector<DetailRow>& rows) {
         auto* label = new QTableWidgetItem(fromUtf8(design.label));
         auto* value = new QTableWidgetItem(fromUtf8(design.value));
         if (design.valueColour) {
-            value->setForeground(toColor(*design.valueColour));
+            value->setForeground(toQColor(*design.valueColour));
         }
         if (design.background) {
-            label->setBackground(toColor(*design.background));
-            value->setBackground(toColor(*design.background));
+            label->setBackground(toQColor(*design.background));
+            value->setBackground(toQColor(*design.background));
         }
         m_grid->setItem(row, 0, label);
         m_grid->setItem(row, 1, value);

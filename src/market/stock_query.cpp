@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr Rgb kRise{255, 0, 0};
+constexpr Rgb kRise = rgbOf(255, 0, 0);
 
 struct TrendLook {
     const char* arrow;
@@ -18,13 +18,13 @@ struct TrendLook {
 // Indexed by Trend: Up, Down, Flat.
 constexpr std::array<TrendLook, 3> kHeadlineLooks = {{
     {"↑", kRise},
-    {"↓", {0, 128, 0}},
-    {"", {96, 96, 96}},
+    {"↓", rgbOf(0, 128, 0)},
+    {"", rgbOf(96, 96, 96)},
 }};
 
-constexpr std::array<Rgb, 3> kGridComparisonColours = {kRise, Rgb{0, 164, 151}, Rgb{0, 0, 0}};
+constexpr std::array<Rgb, 3> kGridComparisonColours = {kRise, rgbOf(0, 164, 151), rgbOf(0, 0, 0)};
 
-constexpr Rgb kPriceRowBackground{208, 175, 76};
+constexpr Rgb kPriceRowBackground = rgbOf(208, 175, 76);
 
 // The labels are kept as the one text they were designed as: the eighth has no colon and the
 // last ends in a line break, and both are shown that way.

@@ -3,6 +3,8 @@
 #include "market/quote.h"
 #include "market/quote_urls.h"
 
+#include "ui/rgb.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,13 +13,6 @@
 // What one look-up on the query page shows, worked out away from the widgets: the headline
 // from the Tencent quote, the detail grid from the Sina quote, the entry for the search
 // history and the chart picture.
-
-struct Rgb {
-    int red = 0;
-    int green = 0;
-    int blue = 0;
-    bool operator==(const Rgb&) const = default;
-};
 
 struct StockHeadline {
     std::string nameText;   // name, two blanks, bare code

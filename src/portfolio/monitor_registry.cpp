@@ -37,3 +37,9 @@ void closeMonitorWindow() {
         control->close();
     }
 }
+
+void parkMonitorWindow() {
+    if (registered() && registered()->park) {
+        registered()->park();
+    }
+}

@@ -7,6 +7,7 @@
 struct MonitorWindowControl {
     std::function<void()> show;  // make it visible again after the main window was restored
     std::function<void()> close; // destroy it
+    std::function<void()> park{}; // move it to the boss key's place at the right screen edge
 };
 
 void registerMonitorWindow(MonitorWindowControl control);
@@ -14,6 +15,7 @@ void unregisterMonitorWindow();
 
 bool monitorWindowExists();
 
-// Both do nothing while no monitor window exists.
+// All three do nothing while no monitor window exists.
 void showMonitorWindow();
 void closeMonitorWindow();
+void parkMonitorWindow();

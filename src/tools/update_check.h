@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/rgb.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,7 +22,7 @@ enum class UpdateOutcome { UpToDate, NewVersion, CheckFailed };
 struct UpdateVerdict {
     UpdateOutcome outcome;
     std::string resultText; // the result line
-    unsigned rgb;           // its colour, 0xRRGGBB
+    Rgb rgb;                // its colour
     std::string details;    // the new version's details; empty unless NewVersion
 };
 

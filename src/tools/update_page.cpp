@@ -11,6 +11,7 @@
 #include "tools/update_check.h"
 #include "ui/browser_menu_widget.h"
 #include "ui/design.h"
+#include "ui/rgb_qt.h"
 #include "ui/link_label_widget.h"
 #include "ui/message_window.h"
 #include "ui/question_box_widget.h"
@@ -27,10 +28,6 @@
 #include <thread>
 
 namespace {
-
-QString colourStyle(unsigned rgb) {
-    return QStringLiteral("color: #%1;").arg(rgb, 6, 16, QLatin1Char('0'));
-}
 
 QString resourceText(const QString& path) {
     QFile file(path);
@@ -131,11 +128,11 @@ void UpdatePage::showVerdict(const std::optional<std::string>& pageBytes) {
                                        : QString());
     UpdateVerdict verdict = judgeUpdatePage(pageBytes, m_ownVersion.toStdString());
     m_result->setText(QString::fromStdString(verdict.resultText));
-    m_result->setStyleSheet(colourStyle(verdict.rgb));
+    m_result->setStyleSheet(textColourRule(verdict.rgb));
     m_result->show();
     if (verdict.outcome == UpdateOutcome::NewVersion) {
         m_details->setPlainText(QString::fromStdString(verdict.details));
-        m_details->setStyleSheet(colourStyle(0xFF0000));
+        m_details->setStyleSheet(textColourRule(0xFF0000));
         m_details->show();
     }
     showWindows7NoticeIfNeeded();

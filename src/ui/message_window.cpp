@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 
 namespace {
 
@@ -14,6 +15,8 @@ constexpr int kHeight = 172;
 constexpr int kButtonWidth = 80;
 constexpr int kButtonHeight = 32;
 constexpr int kButtonTop = 92;
+constexpr int kFirstButtonRight = 408;
+constexpr int kButtonGap = 16;
 
 MessageWindowHook& messageWindowHook() {
     static MessageWindowHook hook;
@@ -45,9 +48,10 @@ MessageWindow::MessageWindow(const QString& title, const QString& text, const QS
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     int buttonTop = kButtonTop + growth.extraHeight;
-    addButton("按钮1", 1, 328, button1.isEmpty() ? QStringLiteral("取消") : button1, true);
-    addButton("按钮2", 2, 232, button2, !button2.isEmpty());
-    addButton("按钮3", 3, 136, button3, !button3.isEmpty());
+    int right = addButton("按钮1", 1, kFirstButtonRight,
+                          button1.isEmpty() ? QStringLiteral("取消") : button1, true);
+    right = addButton("按钮2", 2, right - kButtonGap, button2, !button2.isEmpty());
+    addButton("按钮3", 3, right - kButtonGap, button3, !button3.isEmpty());
     for (auto* button : findChildren<QPushButton*>()) {
         button->move(button->x(), buttonTop);
     }
@@ -60,17 +64,21 @@ MessageWindow::MessageWindow(const QString& title, const QString& text, const QS
     }
 }
 
-void MessageWindow::addButton(const char* name, int number, int x, const QString& caption,
-                              bool visible) {
+// A caption longer than the design width ("XLS表格导出") widens its button to the left, so the
+// caption is never cut; the buttons to its left move along.
+int MessageWindow::addButton(const char* name, int number, int right, const QString& caption,
+                             bool visible) {
     auto* button = new QPushButton(caption, this);
     button->setObjectName(name);
-    button->setGeometry(x, kButtonTop, kButtonWidth, kButtonHeight);
+    int width = std::max(kButtonWidth, button->sizeHint().width());
+    button->setGeometry(right - width, kButtonTop, width, kButtonHeight);
     button->setVisible(visible);
     button->setAutoDefault(false);
     connect(button, &QPushButton::clicked, this, [this, number] {
         m_answer = number;
         accept();
     });
+    return button->x();
 }
 
 int showMessageWindow(const QString& title, const QString& text, const QString& button1,

@@ -20,7 +20,7 @@ public:
     int answer() const { return m_answer; }
 
 private:
-    void addButton(const char* name, int number, int x, const QString& caption, bool visible);
+    int addButton(const char* name, int number, int right, const QString& caption, bool visible);
 
     int m_answer = 0;
 };

@@ -45,12 +45,12 @@ struct HeadlineCase {
 
 TEST(StockHeadline, ArrowAndColourFollowTheChange) {
     const HeadlineCase cases[] = {
-        {"0.12", "3.27", "3.79", "3.79↑", "0.12（3.27%）", {255, 0, 0}},
-        {"-0.05", "-1.37", "3.60", "3.60↓", "-0.05（-1.37%）", {0, 128, 0}},
-        {"-0.01", "-0.27", "3.64", "3.64↓", "-0.01（-0.27%）", {0, 128, 0}},
-        {"0.00", "0.00", "3.65", "3.65", "0.00（0.00%）", {96, 96, 96}},
-        {"0.00000001", "0.00", "3.65", "3.65", "0.00000001（0.00%）", {96, 96, 96}},
-        {"", "", "3.65", "3.65", "（%）", {96, 96, 96}},
+        {"0.12", "3.27", "3.79", "3.79↑", "0.12（3.27%）", rgbOf(255, 0, 0)},
+        {"-0.05", "-1.37", "3.60", "3.60↓", "-0.05（-1.37%）", rgbOf(0, 128, 0)},
+        {"-0.01", "-0.27", "3.64", "3.64↓", "-0.01（-0.27%）", rgbOf(0, 128, 0)},
+        {"0.00", "0.00", "3.65", "3.65", "0.00（0.00%）", rgbOf(96, 96, 96)},
+        {"0.00000001", "0.00", "3.65", "3.65", "0.00000001（0.00%）", rgbOf(96, 96, 96)},
+        {"", "", "3.65", "3.65", "（%）", rgbOf(96, 96, 96)},
     };
     for (const auto& c : cases) {
         StockHeadline headline = stockHeadline(tencentQuote(c.change, c.percent, c.price));
@@ -78,9 +78,9 @@ struct RowExpectation {
 TEST(DetailRows, ValuesAndComparisonColoursAgainstTheCurrentPrice) {
     auto sina = parseSinaReply(sinaReplyBytes(kBankDetail));
     ASSERT_TRUE(sina.has_value());
-    constexpr Rgb kRed{255, 0, 0};
-    constexpr Rgb kTeal{0, 164, 151};
-    constexpr Rgb kBlack{0, 0, 0};
+    constexpr Rgb kRed = rgbOf(255, 0, 0);
+    constexpr Rgb kTeal = rgbOf(0, 164, 151);
+    constexpr Rgb kBlack = rgbOf(0, 0, 0);
     const RowExpectation expected[] = {
         {"中国银行", std::nullopt},
         {"5.50", std::nullopt},
@@ -101,7 +101,7 @@ TEST(DetailRows, ValuesAndComparisonColoursAgainstTheCurrentPrice) {
         EXPECT_EQ(rows[i].label, labels[i]) << i;
         EXPECT_EQ(rows[i].value, expected[i].value) << i;
         EXPECT_EQ(rows[i].valueColour, expected[i].colour) << i;
-        EXPECT_EQ(rows[i].background, i == 1 ? std::optional<Rgb>(Rgb{208, 175, 76}) : std::nullopt)
+        EXPECT_EQ(rows[i].background, i == 1 ? std::optional<Rgb>(rgbOf(208, 175, 76)) : std::nullopt)
             << i;
     }
 }
@@ -114,7 +114,7 @@ TEST(DetailRows, TextThatIsNoNumberShowsAsZeroBelowThePrice) {
     ASSERT_TRUE(sina.has_value());
     std::vector<DetailRow> rows = detailRows(*sina);
     EXPECT_EQ(rows[2].value, "0.00");
-    EXPECT_EQ(rows[2].valueColour, (Rgb{0, 164, 151}));
+    EXPECT_EQ(rows[2].valueColour, (rgbOf(0, 164, 151)));
     EXPECT_EQ(rows[8].value, "0万手");
 }
 

@@ -1,6 +1,8 @@
+#include "app/skin_qt.h"
 #include "ui/message_layout.h"
 #include "ui/message_window.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -107,6 +109,43 @@ TEST_F(MessageWindowTest, ThreeButtonsStandRightToLeftAndAnswerTheirNumber) {
     EXPECT_EQ(m_shown.title, QStringLiteral("提示"));
     EXPECT_EQ(m_shown.visibleButtons,
               (QStringList{QStringLiteral("是"), QStringLiteral("否"), QStringLiteral("取消")}));
+}
+
+// The export choice's captions were cut to "PG图片导出" and "(LS表格导出" in 80-pixel buttons
+// once the skin's button padding applied.
+TEST_F(MessageWindowTest, LongCaptionsAreNotCutAndButtonsDoNotOverlap) {
+    attachSkin(builtInSkin());
+    std::vector<QRect> buttons;
+    std::vector<int> needed;
+    setMessageWindowHook([&](MessageWindow& window) {
+        for (const char* name : {"按钮1", "按钮2"}) {
+            auto* button = window.findChild<QPushButton*>(QString::fromUtf8(name));
+            buttons.push_back(button->geometry());
+            needed.push_back(button->sizeHint().width());
+        }
+        return 1;
+    });
+    showMessageWindow(QStringLiteral("请选择导出方式"), QStringLiteral("x"),
+                      QStringLiteral("XLS表格导出"), QStringLiteral("JPG图片导出"));
+    qApp->setStyleSheet(QString());
+    ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_EQ(buttons[0].right() + 1, 408) << "the first button keeps its right edge";
+    EXPECT_GE(buttons[0].width(), needed[0]);
+    EXPECT_GE(buttons[1].width(), needed[1]);
+    EXPECT_LT(buttons[1].right(), buttons[0].left());
+}
+
+TEST_F(MessageWindowTest, ShortCaptionsKeepTheDesignPlaces) {
+    std::vector<int> lefts;
+    setMessageWindowHook([&](MessageWindow& window) {
+        for (const char* name : {"按钮1", "按钮2", "按钮3"}) {
+            lefts.push_back(window.findChild<QPushButton*>(QString::fromUtf8(name))->x());
+        }
+        return 1;
+    });
+    showMessageWindow(QStringLiteral("提示"), QStringLiteral("x"), QStringLiteral("是"),
+                      QStringLiteral("否"), QStringLiteral("取消"));
+    EXPECT_EQ(lefts, (std::vector<int>{328, 232, 136}));
 }
 
 TEST_F(MessageWindowTest, ClosingWithoutAButtonAnswersZero) {

@@ -1,0 +1,207 @@
+#include "portfolio/monitor_refresh.h"
+
+#include "market/http_request.h"
+#include "market/numbers.h"
+#include "market/quote.h"
+#include "market/quote_urls.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr std::string_view kIndexCode = "sh000001";
+constexpr std::string_view kMissing = "--";
+
+constexpr CellColours kGain{0xFFFFFF, 0xF05654};
+constexpr CellColours kLoss{0xFFFFFF, 0x16A951};
+constexpr CellColours kRising{0xFF0000, 0xFFFFFF};
+constexpr CellColours kUnchanged{0x000000, 0xFFFFFF};
+constexpr CellColours kTotal{0x000000, 0xD9B611};
+
+enum Column { Name, Price, Change, Profit };
+
+// The design sets no colour for a fall or for a profit under one yuan, so such a cell kept
+// whatever its position showed before: a stock that rose and then fell stayed red. Those
+// cells now get the list's own colours, which is what they show when the window first opens.
+CellColours profitColours(float profit) {
+    float whole = std::trunc(profit);
+    if (whole > 0) {
+        return kGain;
+    }
+    if (whole < 0) {
+        return kLoss;
+    }
+    return kListDefaultColours;
+}
+
+CellColours trendColours(Trend trend) {
+    switch (trend) {
+    case Trend::Up:
+        return kRising;
+    case Trend::Flat:
+        return kUnchanged;
+    case Trend::Down:
+        break;
+    }
+    return kListDefaultColours;
+}
+
+std::string changeText(const std::string& percent, Trend trend) {
+    switch (trend) {
+    case Trend::Up:
+        return "↑" + percent + "%";
+    case Trend::Down:
+        return "↓" + percent + "%";
+    case Trend::Flat:
+        break;
+    }
+    return percent + "%";
+}
+
+struct HoldingRow {
+    MonitorRow cells;
+    std::vector<CellColourEntry> colours;
+};
+
+HoldingRow quotedRow(int row, const Holding& holding, const Quote& quote) {
+    float profit = profitOf(quote.price, holding.buyPrice, holding.quantity);
+    Trend trend = trendOf(toDouble(quote.changePercent));
+    CellColours trendCells = trendColours(trend);
+    return {
+        {quote.name, quote.price, changeText(quote.changePercent, trend), plainNumberText(profit)},
+        {{row, Profit, profitColours(profit)},
+         {row, Change, trendCells},
+         {row, Price, trendCells},
+         {row, Name, trendCells}}};
+}
+
+// A holding without a quote (unknown code, wrong prefix, failed transfer) keeps its place,
+// so the rows, their colours and the total stay in step with the holdings.
+HoldingRow missingRow(int row, const Holding& holding) {
+    HoldingRow missing{
+        {holding.code, std::string(kMissing), std::string(kMissing), std::string(kMissing)}, {}};
+    for (int column = 0; column < kMonitorColumns; ++column) {
+        missing.colours.push_back({row, column, kListDefaultColours});
+    }
+    return missing;
+}
+
+// The shown profits carry at most eight significant digits, so their sum is exact within the
+// fifteen a double holds; written with all seventeen it showed binary noise, 254.52998 plus
+// -5044.1514 reading -4789.6214199999995. Rounded to fifteen it reads -4789.62142.
+double toDecimalPrecision(double value) {
+    std::array<char, 64> buffer{};
+    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                   std::chars_format::scientific, 14);
+    double rounded = value;
+    if (ec == std::errc()) {
+        std::from_chars(buffer.data(), end, rounded);
+    }
+    return rounded;
+}
+
+IndexLine indexLineOf(const Quote& index) {
+    return {index.name + "  " + index.price + "  " + index.change + "（" + index.changePercent +
+                "%）",
+            static_cast<double>(toSingle(index.change)) > kTrendTolerance};
+}
+
+void appendTotalRow(MonitorRefresh& refresh) {
+    std::vector<std::string> profits;
+    for (const MonitorRow& row : refresh.rows) {
+        profits.push_back(row[Profit]);
+    }
+    int total = static_cast<int>(refresh.rows.size());
+    refresh.rows.push_back({"", "", "总盈亏：", totalProfitText(profits)});
+    for (int column = 0; column < kMonitorColumns; ++column) {
+        bool carriesTotal = column == Change || column == Profit;
+        refresh.colours.push_back({total, column, carriesTotal ? kTotal : kListDefaultColours});
+    }
+    refresh.title = "总盈亏：" + refresh.rows.back()[Profit] + "元 岚湖股票监控";
+}
+
+} // namespace
+
+void CellColourMap::setCellColour(int row, int column, CellColours colours) {
+    m_entries[{row, column}] = colours;
+}
+
+CellColours CellColourMap::coloursAt(int row, int column) const {
+    auto found = m_entries.find({row, column});
+    return found != m_entries.end() ? found->second : kListDefaultColours;
+}
+
+RefreshRequest refreshRequestFor(const std::vector<Holding>& holdings) {
+    RefreshRequest request;
+    for (const Holding& holding : holdings) {
+        request.quoteUrls.push_back(tencentQuoteUrl(holding.code));
+    }
+    request.indexUrl = tencentQuoteUrl(kIndexCode);
+    return request;
+}
+
+RefreshReplies fetchRefreshReplies(const RefreshRequest& request,
+                                   const std::atomic<bool>& cancelled) {
+    RefreshReplies replies;
+    for (const std::string& url : request.quoteUrls) {
+        if (cancelled) {
+            break;
+        }
+        replies.quotes.push_back(httpGetBytes(url));
+        std::string indexBytes;
+        // A transfer that broke off leaves its partial bytes behind; only a whole answer counts.
+        bool answered = !httpRequest(request.indexUrl, {.bodyBytesOut = &indexBytes}).empty();
+        replies.indexes.push_back(answered ? std::move(indexBytes) : std::string());
+    }
+    return replies;
+}
+
+float profitOf(std::string_view price, std::string_view buyPrice, std::string_view quantity) {
+    float p = toSingle(price);
+    float b = toSingle(buyPrice);
+    std::int32_t q = toInt(quantity);
+    double marketValue = static_cast<double>(p) * q;
+    double cost = static_cast<double>(b) * q;
+    double fee = static_cast<double>(p) * q * 0.001;
+    double profit = marketValue - cost - 10 - fee;
+    // Narrowing a double beyond the float range is undefined; such a value is an infinity.
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    if (std::isfinite(profit) && std::fabs(profit) > std::numeric_limits<float>::max()) {
+        return profit > 0 ? kInfinity : -kInfinity;
+    }
+    return static_cast<float>(profit);
+}
+
+std::string totalProfitText(const std::vector<std::string>& profitTexts) {
+    std::string total;
+    for (const std::string& profit : profitTexts) {
+        total = plainNumberText(toDecimalPrecision(toDouble(total) + toDouble(profit)));
+    }
+    return total;
+}
+
+MonitorRefresh buildMonitorRefresh(const std::vector<Holding>& holdings,
+                                   const RefreshReplies& replies) {
+    MonitorRefresh refresh;
+    for (std::size_t i = 0; i < holdings.size(); ++i) {
+        int row = static_cast<int>(i);
+        std::optional<Quote> quote =
+            i < replies.quotes.size() ? parseTencentReply(replies.quotes[i]) : std::nullopt;
+        HoldingRow shown =
+            quote ? quotedRow(row, holdings[i], *quote) : missingRow(row, holdings[i]);
+        refresh.rows.push_back(std::move(shown.cells));
+        refresh.colours.insert(refresh.colours.end(), shown.colours.begin(), shown.colours.end());
+        if (i < replies.indexes.size()) {
+            if (std::optional<Quote> index = parseTencentReply(replies.indexes[i])) {
+                refresh.indexLine = indexLineOf(*index);
+            }
+        }
+    }
+    if (!refresh.rows.empty()) {
+        appendTotalRow(refresh);
+    }
+    return refresh;
+}

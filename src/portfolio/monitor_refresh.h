@@ -1,0 +1,92 @@
+#pragma once
+
+#include "portfolio/holdings_store.h"
+#include "ui/rgb.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// One refresh of the monitor window, apart from the window: which replies it asks for, and
+// what the list, the title and the index line show once the replies are in.
+
+
+struct CellColours {
+    Rgb text;
+    Rgb background;
+    bool operator==(const CellColours&) const = default;
+};
+
+// The list's own colours: teal text on white.
+inline constexpr CellColours kListDefaultColours{0x008080, 0xFFFFFF};
+
+// Colours by (row, column) position. Entries outlive the rows: the list is rebuilt at every
+// refresh and each cell takes the colours its position had last.
+class CellColourMap {
+public:
+    void setCellColour(int row, int column, CellColours colours);
+    // The entry of the cell, or the list's own colours when it has none.
+    CellColours coloursAt(int row, int column) const;
+
+private:
+    std::map<std::pair<int, int>, CellColours> m_entries;
+};
+
+struct CellColourEntry {
+    int row;
+    int column;
+    CellColours colours;
+};
+
+inline constexpr int kMonitorColumns = 4;
+using MonitorRow = std::array<std::string, kMonitorColumns>;
+
+struct IndexLine {
+    std::string text;
+    bool rising; // shown in red
+};
+
+// What a refresh shows: every holding's row in holdings order, then the total row.
+struct MonitorRefresh {
+    std::vector<MonitorRow> rows;
+    std::vector<CellColourEntry> colours; // in the order they are set
+    std::optional<std::string> title;     // nothing: the title stays as it is
+    std::optional<IndexLine> indexLine;   // nothing: the index line stays as it is
+};
+
+// The replies of one refresh as they came, raw GBK bytes; an empty one failed. The index is
+// asked for after each holding's quote, so there is one index reply per holding.
+struct RefreshReplies {
+    std::vector<std::string> quotes;
+    std::vector<std::string> indexes;
+};
+
+// The addresses one refresh asks, worked out before the requests start.
+struct RefreshRequest {
+    std::vector<std::string> quoteUrls; // one per holding
+    std::string indexUrl;
+};
+
+RefreshRequest refreshRequestFor(const std::vector<Holding>& holdings);
+
+// Runs the requests in the designed order (a holding's quote, then the index, for each
+// holding); blocks for all of them. Stops early, with the replies it has, once `cancelled`
+// turns true.
+RefreshReplies fetchRefreshReplies(const RefreshRequest& request,
+                                   const std::atomic<bool>& cancelled);
+
+// The profit or loss of a position after the fixed 10 yuan and one thousandth of its current
+// market value, in the widths users' figures were always computed in.
+float profitOf(std::string_view price, std::string_view buyPrice, std::string_view quantity);
+
+// The profit cell of the total row: the shown profit texts summed in row order.
+std::string totalProfitText(const std::vector<std::string>& profitTexts);
+
+MonitorRefresh buildMonitorRefresh(const std::vector<Holding>& holdings,
+                                   const RefreshReplies& replies);

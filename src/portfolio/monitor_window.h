@@ -1,0 +1,87 @@
+#pragma once
+
+#include "portfolio/holdings_store.h"
+#include "portfolio/monitor_refresh.h"
+
+#include <QWidget>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class OpacityWorker;
+class QLabel;
+class QTableWidget;
+class QTimer;
+
+// What the monitor window needs of the program around it.
+struct MonitorWindowSetup {
+    std::function<std::vector<Holding>()> holdings; // read at every refresh
+    bool edgeHiding = true;                         // 选择框B when the window opens
+    std::function<void()> showMainWindow;           // after the window closed
+};
+
+// What an export did; on failure the text tells the user why.
+struct ExportOutcome {
+    bool written = false;
+    std::string failureText;
+};
+
+// The small window that watches the portfolio: a row per holding with name, price, change and
+// profit, a total row, the index line and the total in the title, rebuilt every 5 s. It docks
+// and hides at screen edges, follows the translucency setting, and exports what it shows.
+// While it exists the holdings editor refuses changes.
+class MonitorWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit MonitorWindow(MonitorWindowSetup setup);
+    ~MonitorWindow() override;
+
+    // One refresh: the requests run beside the window and the result is shown in one step.
+    // Does nothing while the previous refresh still runs.
+    void refreshMonitor();
+    bool refreshRunning() const { return m_refreshRunning; }
+
+    // "导出": asks which kind, exports, and tells the outcome.
+    void chooseExport();
+    ExportOutcome exportPicture();
+    ExportOutcome exportSpreadsheet();
+
+    // The boss key's place: the right screen edge, a quarter down.
+    void parkForBossKey();
+
+signals:
+    // A refresh's result is on screen.
+    void refreshed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildControls();
+    void buildList();
+    void buildTimers();
+    void startOpacityWorker();
+    void showRefresh(const MonitorRefresh& refresh);
+    void showRow(int row, const MonitorRow& cells);
+    void showIndexLine(const IndexLine& line);
+    void dockToEdges();
+    void shutDown();
+
+    MonitorWindowSetup m_setup;
+    QLabel* m_indexLine = nullptr;
+    QTableWidget* m_list = nullptr;
+    QTimer* m_refreshTimer = nullptr;
+    QTimer* m_edgeTimer = nullptr;
+    CellColourMap m_colours;
+    std::unique_ptr<OpacityWorker> m_opacityWorker;
+    // Shared with the refresh thread, which may outlive the window by one request.
+    std::shared_ptr<std::atomic<bool>> m_refreshCancelled;
+    bool m_refreshRunning = false;
+    bool m_shutDown = false;
+};
+
+// "执行监控": opens the monitor window, or, when one exists, tells the user where to look.
+void startMonitoring(const MonitorWindowSetup& setup);
