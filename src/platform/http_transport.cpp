@@ -9,9 +9,10 @@
 
 namespace {
 
-// Far beyond any page, quote or chart picture the program asks for; a reply larger than this
-// is treated as broken instead of being allowed to eat the memory.
-constexpr std::size_t kMaxBodyBytes = 32 * 1024 * 1024;
+// Far beyond any page, quote or chart picture the program asks for (a quote is under 1 KiB, a
+// chart under 100 KiB); a reply larger than this is treated as broken instead of being allowed
+// to eat the memory, which matters when a refresh has many replies under way at once.
+constexpr std::size_t kMaxBodyBytes = 4 * 1024 * 1024;
 constexpr long kMaxRedirects = 10;
 constexpr long kDownloadConnectTimeoutMs = 5000;
 constexpr long kDownloadTotalTimeoutMs = 10000;

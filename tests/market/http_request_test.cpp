@@ -1,6 +1,7 @@
 #include "market/http_request.h"
 #include "platform/charset.h"
 #include "support/capture_server.h"
+#include "support/sim_process.h"
 
 #include <gtest/gtest.h>
 #include <thread>
@@ -309,6 +310,22 @@ TEST(HttpGetBytes, SeveralThreadsAtOnce) {
     }
     EXPECT_EQ(wrong, std::vector<int>(kThreads, 0));
     EXPECT_EQ(server.requests().size(), static_cast<std::size_t>(kThreads * kCalls));
+}
+
+} // namespace
+
+namespace {
+
+// A 50 MB answer to a quote request is a broken transfer, not 50 MB of memory.
+TEST(HttpGetBytes, OversizedReplyIsAFailedTransfer) {
+    SimProcess sim({"--fault", "oversized"});
+    ASSERT_TRUE(sim.started());
+    EXPECT_TRUE(httpGetBytes(sim.baseUrl() + "/q=sh601988").empty());
+    std::string status;
+    HttpRequestOptions options;
+    options.statusOut = &status;
+    EXPECT_TRUE(httpRequest(sim.baseUrl() + "/q=sh000001", options).empty());
+    EXPECT_EQ(status, "713 读取数据失败!");
 }
 
 } // namespace
