@@ -8,6 +8,7 @@
 
 #include "market/stock_query.h"
 #include "portfolio/monitor_refresh.h"
+#include "support/refused_base.h"
 
 #include <atomic>
 #include <chrono>
@@ -15,11 +16,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <netinet/in.h>
 #include <signal.h>
 #include <string>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -77,17 +76,6 @@ struct Simulator {
     std::string base() const { return "http://127.0.0.1:" + std::to_string(port); }
 };
 
-std::string refusedBase() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
-}
 
 std::vector<Holding> holdings(int count) {
     std::vector<Holding> rows;
@@ -139,7 +127,7 @@ ModeResult runMode(const std::string& simPath, const std::string& mode, int hold
     std::string base;
     std::unique_ptr<Simulator> faulty;
     if (mode == "refused") {
-        base = refusedBase();
+        base = refusedLoopbackBase();
     } else {
         faulty = std::make_unique<Simulator>(simPath, mode);
         base = faulty->base();

@@ -3,6 +3,7 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "support/message_recorder.h"
+#include "support/refused_base.h"
 #include "support/sim_process.h"
 #include "support/test_env.h"
 
@@ -13,8 +14,6 @@
 #include <atomic>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
@@ -22,18 +21,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A loopback address where nothing listens.
-std::string refusedBase() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
-}
 
 TEST(CheckNetwork, TrueOnlyWhenTheProbePageCarriesTheMarker) {
     SimProcess sim;
@@ -50,7 +37,7 @@ TEST(CheckNetwork, FalseForAForeignPageAnEmptyPageAndARefusedConnection) {
     SimProcess foreign({"--replies", replies});
     SimProcess empty({"--fault", "empty"});
     ASSERT_TRUE(foreign.started() && empty.started());
-    for (const std::string& site : {foreign.baseUrl(), empty.baseUrl(), refusedBase()}) {
+    for (const std::string& site : {foreign.baseUrl(), empty.baseUrl(), refusedLoopbackBase()}) {
         ScopedEnv base("LANHU_SERVICE_BASE", site.c_str());
         EXPECT_FALSE(checkNetwork()) << site;
     }
@@ -172,7 +159,7 @@ TEST_F(StartUpProbe, WorkingNetworkTurnsTheStatusLineGreenAndTheWatchKeepsIt) {
 }
 
 TEST_F(StartUpProbe, NoNetworkTellsTheUserThenExitsThroughTheExitRoutine) {
-    std::string dead = refusedBase();
+    std::string dead = refusedLoopbackBase();
     ScopedEnv base("LANHU_SERVICE_BASE", dead.c_str());
     auto* window = new MainWindow;
     window->startUp();
@@ -195,7 +182,7 @@ TEST(StartUpProbeProcess, NoNetworkEndsWithExitCodeZeroAndTheHoldingsWritten) {
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LANHU_HOME"), QString::fromStdString(home));
-    environment.insert(QStringLiteral("LANHU_SERVICE_BASE"), QString::fromStdString(refusedBase()));
+    environment.insert(QStringLiteral("LANHU_SERVICE_BASE"), QString::fromStdString(refusedLoopbackBase()));
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(QStringLiteral(LANHU_MONITOR_PATH), {});
