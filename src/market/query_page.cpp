@@ -202,12 +202,16 @@ void QueryPage::buildWorkingStorage() {
     addControl<QLabel>(this, "列表框股票替换标签6", QRect(-1000, -1000, 10, 10))->hide();
 }
 
-// Each press opens a fresh snapshot of the history; the window belongs to nobody and deletes
-// itself when closed.
+// The window belongs to nobody and deletes itself when closed. While it is open, "更多" brings
+// it to the front instead of opening a second snapshot beside it.
 void QueryPage::openSearchHistoryWindow() {
-    auto* window = new SearchHistoryWindow;
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
+    if (m_historyWindow == nullptr) {
+        m_historyWindow = new SearchHistoryWindow;
+        m_historyWindow->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_historyWindow->show();
+    m_historyWindow->raise();
+    m_historyWindow->activateWindow();
 }
 
 void QueryPage::pageShown() {

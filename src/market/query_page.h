@@ -3,6 +3,7 @@
 #include "market/stock_query.h"
 #include "tools/search_history.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 
@@ -13,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QTableWidget;
 class QTimer;
+class SearchHistoryWindow;
 
 // The "个股查询" page: one stock's headline, detail grid and chart, the recent queries and the
 // golden-section calculator.
@@ -76,6 +78,7 @@ private:
     QComboBox* m_chartKind = nullptr;
     QCheckBox* m_autoRefresh = nullptr;
     QTimer* m_refreshTimer = nullptr;
+    QPointer<SearchHistoryWindow> m_historyWindow;
     QList<QLabel*> m_recentLabels;
 
     SearchHistory m_history;

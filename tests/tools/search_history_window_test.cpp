@@ -5,9 +5,12 @@
 #include "portfolio/xls_export.h"
 #include "support/message_recorder.h"
 #include "support/test_env.h"
+#include "market/query_page.h"
 #include "tools/search_history.h"
+#include "ui/link_label_widget.h"
 #include "tools/search_history_window.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -95,6 +98,28 @@ TEST(SearchHistoryWindowEmpty, MissingFileOpensAnEmptyList) {
     std::filesystem::remove(programFile("ssjl.ini"));
     SearchHistoryWindow window;
     EXPECT_EQ(window.findChild<QTableWidget*>(QStringLiteral("超级列表框1"))->rowCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SearchHistoryWindowOpening, MorePressedTwiceKeepsOneWindowAndBringsItForward) {
+    QueryPage page;
+    auto* more = page.findChild<LinkLabel*>(QStringLiteral("更多历史记录6"));
+    ASSERT_NE(more, nullptr);
+    emit more->pressed();
+    emit more->pressed();
+    int open = 0;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        open += qobject_cast<SearchHistoryWindow*>(top) != nullptr && top->isVisible() ? 1 : 0;
+    }
+    EXPECT_EQ(open, 1);
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (qobject_cast<SearchHistoryWindow*>(top) != nullptr) {
+            top->close();
+        }
+    }
 }
 
 } // namespace
