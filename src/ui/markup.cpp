@@ -57,11 +57,17 @@ void convertBold(std::string& line) {
     }
 }
 
+// A link writes its target twice, and each round searches the whole line again, so a line of
+// links nested inside targets doubles with every round. Real notices are a line or two; past
+// this size the remaining links stay as written instead of growing without end.
+constexpr std::size_t kLinkLineLimit = 64 * 1024;
+
 void convertLinks(std::string& line) {
     if (!contains(line, "{title:") || !contains(line, "url:") || !contains(line, "}")) {
         return;
     }
-    for (std::size_t n = countOccurrences(line, "{title:"); n > 0; --n) {
+    for (std::size_t n = countOccurrences(line, "{title:"); n > 0 && line.size() <= kLinkLineLimit;
+         --n) {
         std::string label = between(line, "{title:", "url");
         std::string target = between(line, "url:", "}");
         replaceAll(line, "{title:" + label + "url:" + target + "}",

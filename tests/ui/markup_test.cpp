@@ -1,3 +1,5 @@
+#include "platform/files.h"
+#include "support/test_env.h"
 #include "ui/markup.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +41,14 @@ TEST(MarkupToHtml, Table) {
     for (const MarkupCase& c : kCases) {
         EXPECT_EQ(markupToHtml(c.markup), c.html) << c.name;
     }
+}
+
+// Found by the markup fuzz target: links nested in each other's targets doubled the line with
+// every round, 2 to the power of the link count.
+TEST(MarkupToHtml, NestedLinkTargetsDoNotGrowWithoutBound) {
+    auto text = readFile(testDataPath("markup_nested_links.txt"));
+    ASSERT_TRUE(text);
+    EXPECT_LT(markupToHtml(*text).size(), 1024u * 1024u);
 }
 
 } // namespace
