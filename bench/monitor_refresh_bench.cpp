@@ -1,6 +1,7 @@
-// One monitor refresh (every request of it, then building the rows) for 1, 10 and 100
-// holdings against the loopback simulator at 0 and 20 ms latency per answer. The requests run
-// one after another, so the floor is 2 × N × latency. Run: build/bench/monitor_refresh_bench
+// One monitor refresh (every request of it, then building the rows) for 1, 10, 100 and 200
+// holdings against the loopback simulator at 0, 20 and 50 ms latency per answer, next to the
+// bound of the designed one-by-one order, 2 × N × latency (a quote and the index per holding).
+// Run: build/bench/monitor_refresh_bench
 #include "portfolio/monitor_refresh.h"
 #include "support/sim_process.h"
 
@@ -51,7 +52,7 @@ void monitorRefresh(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(refresh);
     }
-    state.counters["floor_ms"] = 2.0 * static_cast<double>(count) * latencyMs;
+    state.counters["sequential_bound_ms"] = 2.0 * static_cast<double>(count) * latencyMs;
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * count));
 }
 
@@ -59,7 +60,7 @@ void monitorRefresh(benchmark::State& state) {
 
 BENCHMARK(monitorRefresh)
     ->ArgNames({"holdings", "latencyMs"})
-    ->ArgsProduct({{1, 10, 100}, {0, 20}})
+    ->ArgsProduct({{1, 10, 100, 200}, {0, 20, 50}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

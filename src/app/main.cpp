@@ -1,3 +1,4 @@
+#include "app/bench_probe_qt.h"
 #include "app/main_window.h"
 #include "app/single_instance.h"
 #include "platform/termination_qt.h"
@@ -28,6 +29,7 @@ int main(int argc, char* argv[]) {
             window->exitProgram();
         }
     });
+    installBenchProbe(window);
     window->startUp();
     window->checkNetworkAtStart();
     // The exit routine may already have run during start-up, before any loop could end.

@@ -5,10 +5,13 @@
 #include "market/quote.h"
 #include "market/quote_urls.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -123,6 +126,47 @@ void appendTotalRow(MonitorRefresh& refresh) {
     refresh.title = "总盈亏：" + refresh.rows.back()[Profit] + "元 岚湖股票监控";
 }
 
+// One refresh's requests, the holdings' quotes in order and the index last, shared by its
+// workers. Each worker takes the next unasked request, so no more run at once than there are
+// workers. Every reply slot is written by the one worker that took it and read after all are
+// joined.
+class RefreshJobs {
+public:
+    explicit RefreshJobs(const RefreshRequest& request)
+        : m_urls(request.quoteUrls), m_replies(m_urls.size() + 1) {
+        m_urls.push_back(request.indexUrl);
+    }
+
+    std::size_t size() const { return m_urls.size(); }
+
+    void work(const std::atomic<bool>& cancelled) {
+        while (!cancelled) {
+            std::size_t job = m_next.fetch_add(1);
+            if (job >= m_urls.size()) {
+                return;
+            }
+            m_replies[job] = httpGetBytes(m_urls[job]);
+        }
+    }
+
+    RefreshReplies replies() {
+        RefreshReplies done;
+        std::size_t quoteCount = m_urls.size() - 1;
+        for (std::size_t i = 0; i < quoteCount && m_replies[i]; ++i) {
+            done.quotes.push_back(std::move(*m_replies[i]));
+        }
+        if (m_replies.back()) {
+            done.indexes.push_back(std::move(*m_replies.back()));
+        }
+        return done;
+    }
+
+private:
+    std::vector<std::string> m_urls;
+    std::vector<std::optional<std::string>> m_replies;
+    std::atomic<std::size_t> m_next{0};
+};
+
 } // namespace
 
 void CellColourMap::setCellColour(int row, int column, CellColours colours) {
@@ -145,18 +189,26 @@ RefreshRequest refreshRequestFor(const std::vector<Holding>& holdings) {
 
 RefreshReplies fetchRefreshReplies(const RefreshRequest& request,
                                    const std::atomic<bool>& cancelled) {
-    RefreshReplies replies;
-    for (const std::string& url : request.quoteUrls) {
-        if (cancelled) {
+    if (request.quoteUrls.empty() || cancelled) {
+        return {};
+    }
+    RefreshJobs jobs(request);
+    // The caller's thread is one of the workers, so a refresh that gets no extra thread still
+    // runs, one request after another.
+    std::vector<std::thread> helpers;
+    std::size_t wanted = std::min(kRefreshConnections, jobs.size());
+    for (std::size_t i = 1; i < wanted; ++i) {
+        try {
+            helpers.emplace_back([&jobs, &cancelled] { jobs.work(cancelled); });
+        } catch (const std::system_error&) {
             break;
         }
-        replies.quotes.push_back(httpGetBytes(url));
-        std::string indexBytes;
-        // A transfer that broke off leaves its partial bytes behind; only a whole answer counts.
-        bool answered = !httpRequest(request.indexUrl, {.bodyBytesOut = &indexBytes}).empty();
-        replies.indexes.push_back(answered ? std::move(indexBytes) : std::string());
     }
-    return replies;
+    jobs.work(cancelled);
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
+    return jobs.replies();
 }
 
 float profitOf(std::string_view price, std::string_view buyPrice, std::string_view quantity) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -15,7 +16,6 @@
 
 // One refresh of the monitor window, apart from the window: which replies it asks for, and
 // what the list, the title and the index line show once the replies are in.
-
 
 struct CellColours {
     Rgb text;
@@ -42,6 +42,7 @@ struct CellColourEntry {
     int row;
     int column;
     CellColours colours;
+    bool operator==(const CellColourEntry&) const = default;
 };
 
 inline constexpr int kMonitorColumns = 4;
@@ -50,6 +51,7 @@ using MonitorRow = std::array<std::string, kMonitorColumns>;
 struct IndexLine {
     std::string text;
     bool rising; // shown in red
+    bool operator==(const IndexLine&) const = default;
 };
 
 // What a refresh shows: every holding's row in holdings order, then the total row.
@@ -58,10 +60,12 @@ struct MonitorRefresh {
     std::vector<CellColourEntry> colours; // in the order they are set
     std::optional<std::string> title;     // nothing: the title stays as it is
     std::optional<IndexLine> indexLine;   // nothing: the index line stays as it is
+    bool operator==(const MonitorRefresh&) const = default;
 };
 
-// The replies of one refresh as they came, raw GBK bytes; an empty one failed. The index is
-// asked for after each holding's quote, so there is one index reply per holding.
+// The replies of one refresh as they came, raw GBK bytes; an empty one failed. The quotes are
+// in holdings order. The line shows the last index reply that gives a quote; the design asked
+// for the index after every holding's quote, a refresh now asks once, so there is one.
 struct RefreshReplies {
     std::vector<std::string> quotes;
     std::vector<std::string> indexes;
@@ -75,9 +79,13 @@ struct RefreshRequest {
 
 RefreshRequest refreshRequestFor(const std::vector<Holding>& holdings);
 
-// Runs the requests in the designed order (a holding's quote, then the index, for each
-// holding); blocks for all of them. Stops early, with the replies it has, once `cancelled`
-// turns true.
+// At most this many requests of one refresh are in flight at once, each on its own connection.
+inline constexpr std::size_t kRefreshConnections = 6;
+
+// Asks for every holding's quote and the index, up to kRefreshConnections at a time, and
+// blocks for all of them; the replies come back in holdings order whatever order they arrived
+// in. Once `cancelled` turns true no further request starts, and the replies are those of the
+// holdings up to the first one left unasked.
 RefreshReplies fetchRefreshReplies(const RefreshRequest& request,
                                    const std::atomic<bool>& cancelled);
 

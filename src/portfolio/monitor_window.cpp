@@ -9,8 +9,8 @@
 #include "portfolio/window_picture_qt.h"
 #include "portfolio/xls_export.h"
 #include "ui/design.h"
-#include "ui/rgb_qt.h"
 #include "ui/message_window.h"
+#include "ui/rgb_qt.h"
 #include "ui/table_content_widget.h"
 
 #include <QApplication>
@@ -178,10 +178,17 @@ void MonitorWindow::startOpacityWorker() {
 }
 
 void MonitorWindow::refreshMonitor() {
-    if (m_refreshRunning || m_shutDown) {
+    if (m_shutDown) {
+        return;
+    }
+    // Refreshes never overlap; a tick that finds one running is kept for when it ends, so a
+    // refresh slower than the period is followed at once rather than a period later.
+    if (m_refreshRunning) {
+        m_refreshDue = true;
         return;
     }
     m_refreshRunning = true;
+    m_refreshDue = false;
     std::vector<Holding> holdings = m_setup.holdings ? m_setup.holdings() : std::vector<Holding>();
     RefreshRequest request = refreshRequestFor(holdings);
     // Requests block for as long as a slow service takes, so they run on their own thread. A
@@ -228,6 +235,9 @@ void MonitorWindow::showRefresh(const MonitorRefresh& refresh) {
     }
     if (refresh.indexLine) {
         showIndexLine(*refresh.indexLine);
+    }
+    if (m_refreshDue) {
+        refreshMonitor();
     }
     emit refreshed();
 }

@@ -39,7 +39,7 @@ public:
     ~MonitorWindow() override;
 
     // One refresh: the requests run beside the window and the result is shown in one step.
-    // Does nothing while the previous refresh still runs.
+    // While the previous refresh still runs, the call only asks for another once it ends.
     void refreshMonitor();
     bool refreshRunning() const { return m_refreshRunning; }
 
@@ -80,6 +80,7 @@ private:
     // Shared with the refresh thread, which may outlive the window by one request.
     std::shared_ptr<std::atomic<bool>> m_refreshCancelled;
     bool m_refreshRunning = false;
+    bool m_refreshDue = false; // a tick came while a refresh ran
     bool m_shutDown = false;
 };
 

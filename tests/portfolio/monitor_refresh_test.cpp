@@ -1,11 +1,24 @@
+#include "market/http_request.h"
 #include "market/numbers.h"
 #include "platform/charset.h"
+#include "platform/files.h"
 #include "portfolio/monitor_refresh.h"
 #include "support/capture_server.h"
+#include "support/sim_process.h"
 #include "support/test_env.h"
 
+#include <algorithm>
+#include <arpa/inet.h>
+#include <array>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <map>
+#include <mutex>
+#include <netinet/in.h>
+#include <set>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -242,22 +255,197 @@ TEST(MonitorRefresh, IndexLineIsTheLastIndexReplyThatGaveAQuote) {
         << "without an index quote the line keeps its last text";
 }
 
-TEST(MonitorRefresh, RequestsEachQuoteThenTheIndexInHoldingsOrder) {
-    std::string quote = tencentReply("sh601988", "中国银行", "5.50", "0.10", "1.85");
-    CaptureServer server(CaptureServer::reply("200 OK", "", quote));
+// The Tencent reply of each code the server knows; any other code gets the service's answer
+// for no such code.
+CaptureServer::Responder quotesByCode(std::map<std::string, std::string> replies) {
+    return [replies = std::move(replies)](const std::string& request) {
+        std::string target = CaptureServer::headLines(request).front();
+        for (const auto& [code, reply] : replies) {
+            if (target.starts_with("GET /q=" + code + " ")) {
+                return CaptureServer::reply("200 OK", "", reply);
+            }
+        }
+        return CaptureServer::reply("200 OK", "", "v_pv_none_match=\"1\";\n");
+    };
+}
+
+TEST(MonitorRefresh, AsksEachQuoteAndTheIndexOnceAndKeepsHoldingsOrder) {
+    std::string bank = tencentReply("sh601988", "中国银行", "5.50", "0.10", "1.85");
+    std::string liquor = tencentReply("sz000858", "五粮液", "150.00", "-1.00", "-0.66");
+    CaptureServer server(
+        quotesByCode({{"sh601988", bank}, {"sz000858", liquor}, {"sh000001", kIndexUp}}));
     ScopedEnv base("LANHU_SERVICE_BASE", server.url("").c_str());
-    std::vector<Holding> holdings = {{"sh601988", "5.2", "1000"}, {"sz000858", "155.52", "2500"}};
+    std::vector<Holding> holdings = {
+        {"sz000858", "155.52", "2500"}, {"sh601988", "5.2", "1000"}, {"sz000858", "150", "100"}};
     std::atomic<bool> cancelled{false};
     RefreshReplies replies = fetchRefreshReplies(refreshRequestFor(holdings), cancelled);
-    std::vector<std::string> targets;
+    std::multiset<std::string> targets;
     for (const std::string& request : server.requests()) {
-        targets.push_back(CaptureServer::headLines(request).front());
+        targets.insert(CaptureServer::headLines(request).front());
     }
     EXPECT_EQ(targets,
-              (std::vector<std::string>{"GET /q=sh601988 HTTP/1.1", "GET /q=sh000001 HTTP/1.1",
-                                        "GET /q=sz000858 HTTP/1.1", "GET /q=sh000001 HTTP/1.1"}));
-    EXPECT_EQ(replies.quotes, (std::vector<std::string>{quote, quote}));
-    EXPECT_EQ(replies.indexes, (std::vector<std::string>{quote, quote}));
+              (std::multiset<std::string>{"GET /q=sz000858 HTTP/1.1", "GET /q=sh601988 HTTP/1.1",
+                                          "GET /q=sz000858 HTTP/1.1", "GET /q=sh000001 HTTP/1.1"}));
+    EXPECT_EQ(replies.quotes, (std::vector<std::string>{liquor, bank, liquor}));
+    EXPECT_EQ(replies.indexes, std::vector<std::string>{kIndexUp});
+}
+
+// What the window showed when every holding's quote and then the index were asked one after
+// another, as the design did.
+MonitorRefresh oneByOneRefresh(const std::vector<Holding>& holdings) {
+    RefreshRequest request = refreshRequestFor(holdings);
+    RefreshReplies replies;
+    for (const std::string& url : request.quoteUrls) {
+        replies.quotes.push_back(httpGetBytes(url));
+        replies.indexes.push_back(httpGetBytes(request.indexUrl));
+    }
+    return buildMonitorRefresh(holdings, replies);
+}
+
+TEST(MonitorRefresh, ConcurrentRefreshShowsWhatTheOneByOneOrderShowed) {
+    // Fixed replies, so both orders see the same bytes; the malformed codes get the simulator's
+    // answer for no such code and show as missing rows in between.
+    std::string folder = makeTestFolder("fixed_replies");
+    const std::map<std::string, std::string> fixed = {
+        {"sh601988", tencentReply("sh601988", "中国银行", "5.50", "0.10", "1.85")},
+        {"sz000858", tencentReply("sz000858", "五粮液", "150.00", "-1.00", "-0.66")},
+        {"sh600519", tencentReply("sh600519", "贵州茅台", "1700.00", "0.00", "0.00")},
+        {"sh000001", kIndexDown}};
+    for (const auto& [code, reply] : fixed) {
+        ASSERT_TRUE(writeFileAtomic(folder + "/q=" + code, reply));
+    }
+    SimProcess sim({"--replies", folder});
+    ASSERT_TRUE(sim.started());
+    ScopedEnv base("LANHU_SERVICE_BASE", sim.baseUrl().c_str());
+    const std::vector<std::string> codes = {"sh601988", "sh99999",  "sz000858", "sh600519",
+                                            "xx000001", "sz000858", "sh601988"};
+    std::vector<Holding> holdings;
+    for (std::size_t i = 0; i < 3 * codes.size(); ++i) {
+        holdings.push_back({codes[i % codes.size()], std::to_string(5 + i), "1000"});
+    }
+    std::atomic<bool> cancelled{false};
+    MonitorRefresh concurrent =
+        buildMonitorRefresh(holdings, fetchRefreshReplies(refreshRequestFor(holdings), cancelled));
+    MonitorRefresh oneByOne = oneByOneRefresh(holdings);
+    ASSERT_EQ(concurrent.rows.size(), holdings.size() + 1);
+    EXPECT_EQ(concurrent.rows[1], (MonitorRow{"sh99999", "--", "--", "--"}));
+    EXPECT_EQ(concurrent.rows[4], (MonitorRow{"xx000001", "--", "--", "--"}));
+    ASSERT_TRUE(concurrent.indexLine);
+    EXPECT_EQ(concurrent.rows, oneByOne.rows);
+    EXPECT_EQ(concurrent, oneByOne) << "the colours, the title or the index line differ";
+}
+
+// A loopback server that counts the requests in flight at once and the connections opened.
+// Each answer is held back a while, so requests a client lets overlap do overlap here.
+class InFlightServer {
+public:
+    explicit InFlightServer(std::string body) : m_body(std::move(body)) {
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        auto* raw = reinterpret_cast<sockaddr*>(&address);
+        if (::bind(m_listener, raw, length) == 0 && ::listen(m_listener, 64) == 0 &&
+            ::getsockname(m_listener, raw, &length) == 0) {
+            m_port = ntohs(address.sin_port);
+        }
+        m_acceptor = std::thread([this] { acceptConnections(); });
+    }
+
+    ~InFlightServer() {
+        ::shutdown(m_listener, SHUT_RDWR);
+        m_acceptor.join();
+        {
+            std::lock_guard lock(m_mutex);
+            for (int fd : m_connections) {
+                ::shutdown(fd, SHUT_RDWR);
+            }
+        }
+        for (std::thread& connection : m_threads) {
+            connection.join();
+        }
+        for (int fd : m_connections) {
+            ::close(fd);
+        }
+        ::close(m_listener);
+    }
+
+    std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+    int peakInFlight() const {
+        std::lock_guard lock(m_mutex);
+        return m_peak;
+    }
+    std::size_t connections() const {
+        std::lock_guard lock(m_mutex);
+        return m_connections.size();
+    }
+
+private:
+    void acceptConnections() {
+        for (;;) {
+            int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0) {
+                return;
+            }
+            std::lock_guard lock(m_mutex);
+            m_connections.push_back(fd);
+            m_threads.emplace_back([this, fd] { answer(fd); });
+        }
+    }
+
+    void answer(int fd) {
+        std::string pending;
+        std::array<char, 4096> buffer{};
+        for (;;) {
+            std::size_t end = pending.find("\r\n\r\n");
+            if (end == std::string::npos) {
+                ssize_t got = ::read(fd, buffer.data(), buffer.size());
+                if (got <= 0) {
+                    return;
+                }
+                pending.append(buffer.data(), static_cast<std::size_t>(got));
+                continue;
+            }
+            pending.erase(0, end + 4);
+            {
+                std::lock_guard lock(m_mutex);
+                m_peak = std::max(m_peak, ++m_inFlight);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            {
+                std::lock_guard lock(m_mutex);
+                --m_inFlight;
+            }
+            std::string reply = CaptureServer::reply("200 OK", "", m_body);
+            if (::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL) !=
+                static_cast<ssize_t>(reply.size())) {
+                return;
+            }
+        }
+    }
+
+    std::string m_body;
+    int m_listener = -1;
+    int m_port = 0;
+    mutable std::mutex m_mutex;
+    int m_inFlight = 0;
+    int m_peak = 0;
+    std::vector<int> m_connections;
+    std::vector<std::thread> m_threads;
+    std::thread m_acceptor;
+};
+
+TEST(MonitorRefresh, NoMoreRequestsInFlightThanTheBoundAndConnectionsAreReused) {
+    InFlightServer server(kIndexUp);
+    ScopedEnv base("LANHU_SERVICE_BASE", server.baseUrl().c_str());
+    std::vector<Holding> holdings(3 * kRefreshConnections, {"sh601988", "5.2", "1000"});
+    std::atomic<bool> cancelled{false};
+    RefreshReplies replies = fetchRefreshReplies(refreshRequestFor(holdings), cancelled);
+    EXPECT_EQ(replies.quotes, std::vector<std::string>(holdings.size(), kIndexUp));
+    EXPECT_LE(server.peakInFlight(), static_cast<int>(kRefreshConnections));
+    EXPECT_GT(server.peakInFlight(), 1) << "the requests ran one after another";
+    EXPECT_LE(server.connections(), kRefreshConnections);
 }
 
 TEST(MonitorRefresh, RefusedConnectionGivesEmptyRepliesAndMissingRows) {

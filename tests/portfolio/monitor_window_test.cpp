@@ -265,7 +265,7 @@ TEST_F(MonitorTest, NoHoldingsLeavesTitleAndIndexLineAsDesigned) {
     EXPECT_EQ(control<QLabel>(monitor, "标签1")->text(), QStringLiteral("获取中..."));
 }
 
-TEST_F(MonitorTest, TickDuringARefreshIsSkipped) {
+TEST_F(MonitorTest, TickDuringARefreshWaitsForItAndTheNextStartsWhenItEnds) {
     CaptureServer server(
         CaptureServer::reply("200 OK", "", tencentReply("sh601988", "中国银行", "5.50", "1.85")));
     ScopedEnv base("LANHU_SERVICE_BASE", server.url("").c_str());
@@ -275,11 +275,13 @@ TEST_F(MonitorTest, TickDuringARefreshIsSkipped) {
     monitor->refreshMonitor();
     EXPECT_TRUE(monitor->refreshRunning());
     monitor->refreshMonitor(); // the result of the first can only arrive through the event loop
+    monitor->refreshMonitor();
     ASSERT_TRUE(refreshed.wait(kGenerousMs));
-    EXPECT_FALSE(monitor->refreshRunning());
-    ASSERT_TRUE(refreshOnce(*monitor));
+    EXPECT_TRUE(monitor->refreshRunning()) << "the ticks that came meanwhile start one more";
+    ASSERT_TRUE(refreshed.wait(kGenerousMs));
+    EXPECT_FALSE(monitor->refreshRunning()) << "no tick came during the second";
     EXPECT_EQ(refreshed.count(), 2);
-    EXPECT_EQ(server.requests().size(), 4u) << "two refreshes of two requests each";
+    EXPECT_EQ(server.requests().size(), 4u) << "two refreshes of a quote and the index each";
 }
 
 TEST_F(MonitorTest, BossKeyHidesTheMainWindowAndParksTheMonitorAtTheRightEdge) {

@@ -1,0 +1,89 @@
+// Starts a program and measures it from outside: the time from just before exec to the mark
+// the program prints ("MARK NS", CLOCK_MONOTONIC), and its peak resident memory as wait4
+// reports it. Prints "MARK_ms=X peak_kb=Y". With --holdings N, first writes N holdings to
+// $LANHU_HOME/1.ini, so a monitor has something to show.
+// Run: launch_probe MARK [--holdings N] -- PROGRAM [ARGS...]
+#include "platform/files.h"
+#include "portfolio/holdings_store.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+long long monotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+bool writeHoldings(int count) {
+    const char* home = std::getenv("LANHU_HOME");
+    if (home == nullptr) {
+        return false;
+    }
+    const char* codes[] = {"sh601988", "sz000858", "sh600519", "sz000001", "sz300750"};
+    std::vector<Holding> holdings;
+    for (int i = 0; i < count; ++i) {
+        holdings.push_back({codes[i % 5], "10.5", "1000"});
+    }
+    return writeFileAtomic(std::string(home) + "/1.ini", encodeHoldingsFile(holdings));
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    int separator = 1;
+    while (separator < argc && std::strcmp(argv[separator], "--") != 0) {
+        ++separator;
+    }
+    if (argc < 3 || separator + 1 >= argc) {
+        std::fprintf(stderr, "usage: launch_probe MARK [--holdings N] -- PROGRAM [ARGS...]\n");
+        return 2;
+    }
+    std::string mark = argv[1];
+    if (separator == 4 && std::strcmp(argv[2], "--holdings") == 0 &&
+        !writeHoldings(std::atoi(argv[3]))) {
+        std::fprintf(stderr, "launch_probe: cannot write the holdings\n");
+        return 1;
+    }
+    int out[2];
+    if (pipe(out) != 0) {
+        return 1;
+    }
+    long long started = monotonicNs();
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        execv(argv[separator + 1], argv + separator + 1);
+        _exit(127);
+    }
+    close(out[1]);
+    FILE* lines = fdopen(out[0], "r");
+    long long markNs = -1;
+    char line[256];
+    while (lines != nullptr && std::fgets(line, sizeof line, lines) != nullptr) {
+        if (std::strncmp(line, mark.c_str(), mark.size()) == 0 && line[mark.size()] == ' ') {
+            markNs = std::atoll(line + mark.size() + 1);
+        }
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    if (markNs < 0) {
+        std::fprintf(stderr, "launch_probe: no %s mark (exit status %d)\n", mark.c_str(), status);
+        return 1;
+    }
+    std::printf("%s_ms=%.1f peak_kb=%ld\n", mark.c_str(),
+                static_cast<double>(markNs - started) / 1e6, usage.ru_maxrss);
+    return 0;
+}

@@ -1,0 +1,80 @@
+// The longest time the user-interface thread is blocked while a real monitor window refreshes
+// 100 holdings against the loopback simulator at 50 ms latency per answer. A 1 ms heartbeat
+// timer runs on the window's thread; the largest gap between two of its ticks, less the 1 ms
+// it waits, is the longest block. Prints "refresh_ms=X ui_block_ms=Y" for each of a few
+// refreshes. Run under a display (xvfb-run -a) or with QT_QPA_PLATFORM=offscreen.
+#include "portfolio/monitor_window.h"
+#include "support/sim_process.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+constexpr int kHoldings = 100;
+constexpr int kLatencyMs = 50;
+constexpr int kRefreshes = 3;
+
+std::vector<Holding> holdings() {
+    const char* codes[] = {"sh601988", "sz000858", "sh600519", "sz000001", "sz300750"};
+    std::vector<Holding> list;
+    for (int i = 0; i < kHoldings; ++i) {
+        list.push_back({codes[i % 5], "10.5", "1000"});
+    }
+    return list;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    std::string home = std::filesystem::temp_directory_path() / "lanhu-ui-block-bench";
+    std::filesystem::create_directories(home);
+    ::setenv("LANHU_HOME", home.c_str(), 1);
+    SimProcess sim({"--latency", std::to_string(kLatencyMs)});
+    if (!sim.started()) {
+        std::fprintf(stderr, "ui_block_bench: the simulator did not start\n");
+        return 1;
+    }
+    ::setenv("LANHU_SERVICE_BASE", sim.baseUrl().c_str(), 1);
+    QApplication app(argc, argv);
+    MonitorWindow window({[] { return holdings(); }, false, {}});
+    window.show();
+
+    QElapsedTimer clock;
+    qint64 lastBeat = 0;
+    qint64 longestGapNs = 0;
+    QTimer heartbeat;
+    heartbeat.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        qint64 now = clock.nsecsElapsed();
+        longestGapNs = std::max(longestGapNs, now - lastBeat);
+        lastBeat = now;
+    });
+    for (int i = 0; i < kRefreshes; ++i) {
+        QEventLoop loop;
+        QObject::connect(&window, &MonitorWindow::refreshed, &loop, &QEventLoop::quit);
+        clock.start();
+        lastBeat = 0;
+        longestGapNs = 0;
+        heartbeat.start(1);
+        window.refreshMonitor();
+        loop.exec();
+        // One more beat, so a block at the very end of the refresh counts too.
+        QEventLoop settle;
+        QTimer::singleShot(5, &settle, &QEventLoop::quit);
+        settle.exec();
+        heartbeat.stop();
+        double refreshMs = static_cast<double>(clock.nsecsElapsed()) / 1e6 - 5;
+        double blockMs = std::max(0.0, static_cast<double>(longestGapNs) / 1e6 - 1);
+        std::printf("refresh_ms=%.1f ui_block_ms=%.2f\n", refreshMs, blockMs);
+    }
+    window.close();
+    return 0;
+}
