@@ -2,8 +2,56 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 namespace {
+
+// SDL_mixer and the decoders it brings (some sixty libraries) are loaded the first time an
+// alarm rings, not with the program: a program that starts every trading morning should not
+// pay for a sound it may never play.
+struct SoundLibrary {
+    decltype(&SDL_SetHint) setHint = nullptr;
+    decltype(&SDL_InitSubSystem) initSubSystem = nullptr;
+    decltype(&SDL_QuitSubSystem) quitSubSystem = nullptr;
+    decltype(&SDL_GetError) getError = nullptr;
+    decltype(&Mix_Init) init = nullptr;
+    decltype(&Mix_Quit) quit = nullptr;
+    decltype(&Mix_OpenAudio) openAudio = nullptr;
+    decltype(&Mix_CloseAudio) closeAudio = nullptr;
+    decltype(&Mix_LoadMUS) loadMusic = nullptr;
+    decltype(&Mix_FreeMusic) freeMusic = nullptr;
+    decltype(&Mix_PlayMusic) playMusic = nullptr;
+    decltype(&Mix_HaltMusic) haltMusic = nullptr;
+    decltype(&Mix_PlayingMusic) playingMusic = nullptr;
+    bool loaded = false;
+};
+
+template <typename Function> bool bind(void* library, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(::dlsym(library, name));
+    return function != nullptr;
+}
+
+// Loaded once and kept: unloading audio libraries with their threads is not worth the risk.
+const SoundLibrary& soundLibrary() {
+    static const SoundLibrary library = [] {
+        SoundLibrary l;
+        void* sdl = ::dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_GLOBAL);
+        void* mixer = sdl != nullptr ? ::dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW) : nullptr;
+        l.loaded = mixer != nullptr && bind(sdl, "SDL_SetHint", l.setHint) &&
+                   bind(sdl, "SDL_InitSubSystem", l.initSubSystem) &&
+                   bind(sdl, "SDL_QuitSubSystem", l.quitSubSystem) &&
+                   bind(sdl, "SDL_GetError", l.getError) && bind(mixer, "Mix_Init", l.init) &&
+                   bind(mixer, "Mix_Quit", l.quit) && bind(mixer, "Mix_OpenAudio", l.openAudio) &&
+                   bind(mixer, "Mix_CloseAudio", l.closeAudio) &&
+                   bind(mixer, "Mix_LoadMUS", l.loadMusic) &&
+                   bind(mixer, "Mix_FreeMusic", l.freeMusic) &&
+                   bind(mixer, "Mix_PlayMusic", l.playMusic) &&
+                   bind(mixer, "Mix_HaltMusic", l.haltMusic) &&
+                   bind(mixer, "Mix_PlayingMusic", l.playingMusic);
+        return l;
+    }();
+    return library;
+}
 
 constexpr int kRate = 44100;
 constexpr int kChannels = 2;
@@ -13,30 +61,36 @@ constexpr int kBufferFrames = 2048;
 Mix_Music* g_music = nullptr;
 
 std::string sdlError(const std::string& what) {
-    return what + ": " + SDL_GetError();
+    return what + ": " + soundLibrary().getError();
 }
 
 bool openAudio(std::string& error) {
+    const SoundLibrary& sdl = soundLibrary();
+    if (!sdl.loaded) {
+        error = "no audio: SDL2_mixer is not installed";
+        return false;
+    }
     // Qt owns the process's signals; SDL must not take SIGINT and SIGTERM away from it.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    sdl.setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (sdl.initSubSystem(SDL_INIT_AUDIO) != 0) {
         error = sdlError("no audio");
         return false;
     }
-    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-    if (Mix_OpenAudio(kRate, AUDIO_S16SYS, kChannels, kBufferFrames) != 0) {
+    sdl.init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    if (sdl.openAudio(kRate, AUDIO_S16SYS, kChannels, kBufferFrames) != 0) {
         error = sdlError("no audio output");
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl.quit();
+        sdl.quitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     return true;
 }
 
 void closeAudio() {
-    Mix_CloseAudio();
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    const SoundLibrary& sdl = soundLibrary();
+    sdl.closeAudio();
+    sdl.quit();
+    sdl.quitSubSystem(SDL_INIT_AUDIO);
 }
 
 } // namespace
@@ -50,15 +104,16 @@ SoundLoopStart startSoundLoop(const std::string& path) {
     if (!openAudio(start.error)) {
         return start;
     }
-    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    const SoundLibrary& sdl = soundLibrary();
+    Mix_Music* music = sdl.loadMusic(path.c_str());
     if (music == nullptr) {
         start.error = sdlError("cannot play " + path);
         closeAudio();
         return start;
     }
-    if (Mix_PlayMusic(music, -1) != 0) {
+    if (sdl.playMusic(music, -1) != 0) {
         start.error = sdlError("cannot play " + path);
-        Mix_FreeMusic(music);
+        sdl.freeMusic(music);
         closeAudio();
         return start;
     }
@@ -68,12 +123,13 @@ SoundLoopStart startSoundLoop(const std::string& path) {
 }
 
 SoundLoop::~SoundLoop() {
-    Mix_HaltMusic();
-    Mix_FreeMusic(g_music);
+    const SoundLibrary& sdl = soundLibrary();
+    sdl.haltMusic();
+    sdl.freeMusic(g_music);
     g_music = nullptr;
     closeAudio();
 }
 
 bool soundLoopPlaying() {
-    return g_music != nullptr && Mix_PlayingMusic() != 0;
+    return g_music != nullptr && soundLibrary().playingMusic() != 0;
 }
