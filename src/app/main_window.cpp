@@ -36,6 +36,7 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QTextDocument>
 
 namespace {
 
@@ -173,15 +174,19 @@ void MainWindow::startUp() {
     }
     m_holdingsPage->loadHoldings(programFile("1.ini"));
     m_tabs->setCurrentIndex(0);
-    showHelpDocument();
+    writeHelpDocument(loadResourceText(QStringLiteral(":/help.html")).toStdString());
+    suppressBrowserContextMenu(m_helpBrowser);
 }
 
+// The help page is laid out when the user first turns to it: laying out a long page before
+// the window first shows costs a third of the start-up.
 void MainWindow::showHelpDocument() {
-    QString page = loadResourceText(QStringLiteral(":/help.html"));
-    writeHelpDocument(page.toStdString());
+    if (!m_helpBrowser->document()->isEmpty()) {
+        return;
+    }
     std::string written = readHelpDocument();
-    m_helpBrowser->setHtml(written.empty() ? page : QString::fromStdString(written));
-    suppressBrowserContextMenu(m_helpBrowser);
+    m_helpBrowser->setHtml(written.empty() ? loadResourceText(QStringLiteral(":/help.html"))
+                                           : QString::fromStdString(written));
 }
 
 void MainWindow::minimiseToTray() {
@@ -214,6 +219,9 @@ void MainWindow::showAbout() {
 
 // What becomes active when the user turns to a page.
 void MainWindow::onPageChanged(int index) {
+    if (m_tabs->widget(index) == m_helpBrowser) {
+        showHelpDocument();
+    }
     if (m_tabs->widget(index) == m_queryPage) {
         m_queryPage->pageShown();
     }

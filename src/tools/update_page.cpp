@@ -66,13 +66,21 @@ UpdatePage::UpdatePage(QWidget* parent)
         this, "标签4", onPage(20, 230, 270, 160),
         QStringLiteral("岚湖似火，寓意丰收。愿大家都能在茫茫股海里丰收满满\r\n\r\n创作不易，有能力的朋友可自愿性支持下"));
     greeting->setWordWrap(true);
-    auto* picture = addControl<QLabel>(this, "图片框1", onPage(310, 190, 472, 270));
-    picture->setPixmap(QPixmap(QStringLiteral(":/greeting.svg")).scaled(
-        picture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    picture->setAccessibleName(QStringLiteral("岚湖"));
+    m_picture = addControl<QLabel>(this, "图片框1", onPage(310, 190, 472, 270));
+    m_picture->setAccessibleName(QStringLiteral("岚湖"));
     m_notice = addControl<QTextBrowser>(this, "检测win7超文本浏览框1", onPage(20, 190, 760, 270));
     m_notice->setOpenExternalLinks(true);
     m_notice->hide();
+}
+
+// The greeting picture is drawn when the page is first shown, not while the program starts.
+void UpdatePage::showEvent(QShowEvent* event) {
+    if (m_picture->pixmap().isNull()) {
+        m_picture->setPixmap(QPixmap(QStringLiteral(":/greeting.svg"))
+                                 .scaled(m_picture->size(), Qt::KeepAspectRatio,
+                                         Qt::SmoothTransformation));
+    }
+    QWidget::showEvent(event);
 }
 
 void UpdatePage::showOwnVersion(const QString& version) {

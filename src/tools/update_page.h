@@ -31,6 +31,9 @@ signals:
     // A check has shown its result (or its failure).
     void checkFinished();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void showVerdict(const std::optional<std::string>& pageBytes);
     void showWindows7NoticeIfNeeded();
@@ -40,6 +43,7 @@ private:
     std::function<std::string()> m_systemName;
     QPushButton* m_checkButton = nullptr;
     QLabel* m_result = nullptr;
+    QLabel* m_picture = nullptr;
     QPlainTextEdit* m_details = nullptr;
     QPlainTextEdit* m_pageText = nullptr;
     QTextBrowser* m_notice = nullptr;

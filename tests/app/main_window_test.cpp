@@ -205,6 +205,7 @@ TEST_F(MainWindowTest, HelpDocumentWrittenAsGbkAndShown) {
     EXPECT_NE(bytes->find("charset=gb2312"), std::string::npos);
     EXPECT_NE(bytes->find(utf8ToGbk("软件简介")), std::string::npos);
     EXPECT_EQ(bytes->find("软件简介"), std::string::npos) << "the file must not be UTF-8";
+    control<QTabWidget>("高级选择夹_功能页")->setCurrentIndex(4);
     QString shown = control<QTextBrowser>("超文本浏览框1")->toPlainText();
     for (const char* section : {"软件简介", "支持哪些股票", "关于算法", "注意事项"}) {
         EXPECT_TRUE(shown.contains(QString::fromUtf8(section))) << section;
