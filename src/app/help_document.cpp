@@ -4,12 +4,12 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 
-std::string helpDocumentPath() { return tempFolder() + "cs.html"; }
+std::string tempPagePath(const std::string& fileName) { return tempFolder() + fileName; }
 
-bool writeHelpDocument(std::string_view utf8Html) {
-    return writeFileAtomic(helpDocumentPath(), utf8ToGbk(utf8Html));
+bool writeTempPage(const std::string& fileName, std::string_view utf8Html) {
+    return writeFileAtomic(tempPagePath(fileName), utf8ToGbk(utf8Html));
 }
 
-std::string readHelpDocument() {
-    return gbkToUtf8(readFile(helpDocumentPath()).value_or(std::string()));
+std::string readTempPage(const std::string& fileName) {
+    return gbkToUtf8(readFile(tempPagePath(fileName)).value_or(std::string()));
 }

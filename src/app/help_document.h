@@ -3,13 +3,19 @@
 #include <string>
 #include <string_view>
 
-// The help page lives as a GB2312 file "cs.html" in the temporary-files folder, rewritten at
-// every start so it always matches this version of the program.
-std::string helpDocumentPath();
+// The program's own pages (the help page "cs.html", the Windows 7 notice "cs1.html") live as
+// GBK files in the temporary-files folder, rewritten whenever they are shown so they always
+// match this version of the program.
+inline constexpr const char* kHelpPageName = "cs.html";
+inline constexpr const char* kWindows7NoticeName = "cs1.html";
+
+std::string tempPagePath(const std::string& fileName);
 
 // Writes the page (given as UTF-8) in GBK. False when it could not be written; the caller
 // shows the page anyway from what it has.
-bool writeHelpDocument(std::string_view utf8Html);
+bool writeTempPage(const std::string& fileName, std::string_view utf8Html);
 
 // The page as the browser shows it: the file read back and decoded, or nothing.
-std::string readHelpDocument();
+std::string readTempPage(const std::string& fileName);
+
+inline std::string helpDocumentPath() { return tempPagePath(kHelpPageName); }

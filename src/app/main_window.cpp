@@ -20,13 +20,13 @@
 #include "tools/update_page.h"
 #include "ui/browser_menu_widget.h"
 #include "ui/design.h"
+#include "ui/resource_text_qt.h"
 #include "ui/rgb_qt.h"
 #include "ui/message_window.h"
 #include "ui/notice_popup.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFile>
 #include <QKeySequenceEdit>
 #include <QLabel>
 #include <QMouseEvent>
@@ -45,11 +45,6 @@ constexpr int kHeight = 505;
 constexpr int kCaptionHeight = 40;
 constexpr const char* kVersion = "1.0";
 constexpr int kSettingsPageIndex = 3;
-
-QString loadResourceText(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
 
 struct EdgeDesign {
     const char* name;
@@ -174,7 +169,7 @@ void MainWindow::startUp() {
     }
     m_holdingsPage->loadHoldings(programFile("1.ini"));
     m_tabs->setCurrentIndex(0);
-    writeHelpDocument(loadResourceText(QStringLiteral(":/help.html")).toStdString());
+    writeTempPage(kHelpPageName, resourceText(QStringLiteral(":/help.html")).toStdString());
     suppressBrowserContextMenu(m_helpBrowser);
 }
 
@@ -184,8 +179,8 @@ void MainWindow::showHelpDocument() {
     if (!m_helpBrowser->document()->isEmpty()) {
         return;
     }
-    std::string written = readHelpDocument();
-    m_helpBrowser->setHtml(written.empty() ? loadResourceText(QStringLiteral(":/help.html"))
+    std::string written = readTempPage(kHelpPageName);
+    m_helpBrowser->setHtml(written.empty() ? resourceText(QStringLiteral(":/help.html"))
                                            : QString::fromStdString(written));
 }
 

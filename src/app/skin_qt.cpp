@@ -1,9 +1,9 @@
 #include "app/skin_qt.h"
 
 #include "app/skin.h"
+#include "ui/resource_text_qt.h"
 
 #include <QApplication>
-#include <QFile>
 
 void attachSkin(const QString& skin, int hueOffset, int saturationOffset) {
     qApp->setStyleSheet(QString::fromStdString(
@@ -11,6 +11,5 @@ void attachSkin(const QString& skin, int hueOffset, int saturationOffset) {
 }
 
 QString builtInSkin() {
-    QFile file(QStringLiteral(":/skin.qss"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    return resourceText(QStringLiteral(":/skin.qss"));
 }

@@ -1,11 +1,9 @@
 #include "tools/update_page.h"
 
+#include "app/help_document.h"
 #include "app/system_name.h"
 #include "market/http_request.h"
 #include "market/quote_urls.h"
-#include "platform/charset.h"
-#include "platform/files.h"
-#include "platform/folders.h"
 #include "platform/html_text.h"
 #include "platform/shell_qt.h"
 #include "tools/update_check.h"
@@ -15,9 +13,9 @@
 #include "ui/link_label_widget.h"
 #include "ui/message_window.h"
 #include "ui/question_box_widget.h"
+#include "ui/resource_text_qt.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -26,15 +24,6 @@
 #include <QPushButton>
 #include <QTextBrowser>
 #include <thread>
-
-namespace {
-
-QString resourceText(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-} // namespace
 
 UpdatePage::UpdatePage(QWidget* parent)
     : QWidget(parent), m_systemName(systemDisplayName) {
@@ -154,9 +143,8 @@ void UpdatePage::showWindows7NoticeIfNeeded() {
         return;
     }
     QString page = resourceText(QStringLiteral(":/win7_notice.html"));
-    std::string path = tempFolder() + "cs1.html";
-    writeFileAtomic(path, utf8ToGbk(page.toStdString()));
-    std::string written = gbkToUtf8(readFile(path).value_or(std::string()));
+    writeTempPage(kWindows7NoticeName, page.toStdString());
+    std::string written = readTempPage(kWindows7NoticeName);
     m_notice->setHtml(written.empty() ? page : QString::fromStdString(written));
     suppressBrowserContextMenu(m_notice);
     m_notice->show();
