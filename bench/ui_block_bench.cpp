@@ -3,7 +3,7 @@
 // timer runs on the window's thread; the largest gap between two of its ticks, less the 1 ms
 // it waits, is the longest block. Prints "refresh_ms=X ui_block_ms=Y" for each of a few
 // refreshes. Run under a display (xvfb-run -a) or with QT_QPA_PLATFORM=offscreen.
-#include "portfolio/monitor_window.h"
+#include "portfolio/gui/monitor_window.h"
 #include "support/sim_process.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 #include "app/connectivity.h"
-#include "app/main_window.h"
+#include "app/gui/main_window.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "support/message_recorder.h"

@@ -1,9 +1,9 @@
-#include "app/allowed_chars.h"
-#include "app/help_document.h"
-#include "app/main_window.h"
+#include "portfolio/allowed_chars.h"
+#include "platform/temp_pages.h"
+#include "app/gui/main_window.h"
 #include "platform/charset.h"
 #include "platform/files.h"
-#include "ui/design.h"
+#include "ui/gui/design.h"
 
 #include <QAbstractButton>
 #include <QApplication>

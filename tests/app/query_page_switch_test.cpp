@@ -1,5 +1,5 @@
-#include "app/main_window.h"
-#include "market/query_page.h"
+#include "app/gui/main_window.h"
+#include "app/gui/query_page.h"
 #include "platform/charset.h"
 #include "platform/files.h"
 #include "platform/folders.h"

@@ -1,4 +1,4 @@
-#include "app/help_document.h"
+#include "platform/temp_pages.h"
 #include "app/single_instance.h"
 
 #include <QProcess>

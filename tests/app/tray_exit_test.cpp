@@ -1,11 +1,11 @@
-#include "app/main_window.h"
-#include "app/tray_widget.h"
+#include "app/gui/main_window.h"
+#include "app/gui/tray_icon.h"
 #include "platform/files.h"
 #include "portfolio/holdings_store.h"
 #include "portfolio/monitor_registry.h"
 #include "support/test_env.h"
-#include "ui/message_window.h"
-#include "ui/notice_popup.h"
+#include "ui/gui/message_window.h"
+#include "ui/gui/notice_popup.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "platform/hotkey_qt.h"
+#include "platform/gui/hotkey.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "platform/files.h"
 #include "portfolio/holding_printer.h"
-#include "portfolio/holdings_page.h"
+#include "portfolio/gui/holdings_page.h"
 #include "portfolio/monitor_registry.h"
 #include "support/test_env.h"
-#include "ui/message_window.h"
+#include "ui/gui/message_window.h"
 
 #include <QApplication>
 #include <QClipboard>

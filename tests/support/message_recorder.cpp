@@ -1,6 +1,6 @@
 #include "support/message_recorder.h"
 
-#include "ui/message_window.h"
+#include "ui/gui/message_window.h"
 
 #include <QLabel>
 #include <QPushButton>

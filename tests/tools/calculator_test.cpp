@@ -1,7 +1,7 @@
 #include "support/message_recorder.h"
 #include "support/test_env.h"
 #include "tools/calculator.h"
-#include "tools/calculator_widget.h"
+#include "tools/gui/calculator_box.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -43,8 +43,8 @@ TEST(GoldenSection, DivisionByZeroGivesATextNotACrash) {
     EXPECT_TRUE(goldenSectionResult("10", 1, "0").has_value());
 }
 
-TEST(CalculatorWidget, ComputesFromTheControls) {
-    CalculatorWidget calculator;
+TEST(CalculatorBox, ComputesFromTheControls) {
+    CalculatorBox calculator;
     EXPECT_EQ(calculator.findChild<QLabel*>(QStringLiteral("计算器透明标签2"))->text(),
               QStringLiteral("结果：0.00"));
     auto* factors = calculator.findChild<QComboBox*>(QStringLiteral("计算器组合框2"));
@@ -58,10 +58,10 @@ TEST(CalculatorWidget, ComputesFromTheControls) {
               QStringLiteral("结果：40.00"));
 }
 
-TEST(CalculatorWidget, NoCalculatorInstalledIsToldNotIgnored) {
+TEST(CalculatorBox, NoCalculatorInstalledIsToldNotIgnored) {
     ScopedEnv emptyPath("PATH", makeTestFolder("empty-path").c_str());
     MessageRecorder recorder;
-    CalculatorWidget calculator;
+    CalculatorBox calculator;
     calculator.findChild<QPushButton*>(QStringLiteral("计算器按钮2"))->click();
     ASSERT_EQ(recorder.messages().size(), 1u);
     EXPECT_TRUE(recorder.messages()[0].text.contains(QStringLiteral("没有找到系统计算器")));

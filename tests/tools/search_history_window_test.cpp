@@ -2,13 +2,13 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/folders.h"
-#include "portfolio/xls_export.h"
+#include "ui/xls_export.h"
 #include "support/message_recorder.h"
 #include "support/test_env.h"
-#include "market/query_page.h"
+#include "app/gui/query_page.h"
 #include "tools/search_history.h"
-#include "ui/link_label_widget.h"
-#include "tools/search_history_window.h"
+#include "ui/gui/link_label.h"
+#include "tools/gui/search_history_window.h"
 
 #include <QApplication>
 #include <QClipboard>

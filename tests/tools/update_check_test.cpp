@@ -1,4 +1,4 @@
-#include "app/main_window.h"
+#include "app/gui/main_window.h"
 #include "platform/charset.h"
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -7,8 +7,8 @@
 #include "support/test_env.h"
 #include "tools/update_check.h"
 #include "tools/update_cipher.h"
-#include "tools/update_page.h"
-#include "ui/question_box_widget.h"
+#include "tools/gui/update_page.h"
+#include "ui/gui/question_box.h"
 
 #include <QDesktopServices>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "app/skin_qt.h"
+#include "app/gui/skin_style.h"
 #include "ui/message_layout.h"
-#include "ui/message_window.h"
+#include "ui/gui/message_window.h"
 
 #include <QApplication>
 #include <QLabel>

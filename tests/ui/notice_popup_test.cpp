@@ -1,4 +1,4 @@
-#include "ui/notice_popup.h"
+#include "ui/gui/notice_popup.h"
 
 #include <QGuiApplication>
 #include <QLabel>

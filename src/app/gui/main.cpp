@@ -1,0 +1,46 @@
+#include "app/gui/bench_probe.h"
+#include "app/gui/main_window.h"
+#include "app/single_instance.h"
+#include "platform/gui/termination.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("lanhu-monitor"));
+    QApplication::setApplicationDisplayName(QStringLiteral("岚湖股票监控"));
+    // Only the exit routine ends the program: the main window hides in the tray, and notices
+    // and message windows come and go meanwhile.
+    QApplication::setQuitOnLastWindowClosed(false);
+    // A second copy ends here, silently and before it has shown anything.
+    ensureSingleInstance();
+    QPointer<MainWindow> window = new MainWindow;
+    bool exited = false;
+    QObject::connect(window, &MainWindow::exited, &app, [&exited] {
+        exited = true;
+        QCoreApplication::exit(0);
+    });
+    // A logout or a kill request leaves through the same exit routine, so 1.ini is saved.
+    onTerminationRequest(window, [window] {
+        if (window) {
+            window->exitProgram();
+        }
+    });
+    installBenchProbe(window);
+    window->startUp();
+    window->checkNetworkAtStart();
+    // The exit routine may already have run during start-up, before any loop could end.
+    if (!exited) {
+        window->show();
+        QApplication::exec();
+    }
+    delete window.data();
+    // A network probe may still be inside a request on its own thread; the process ends here
+    // without waiting for it or running library clean-ups under it. Everything the program
+    // keeps is already on disk.
+    std::fflush(nullptr);
+    std::_Exit(0);
+}

@@ -1,0 +1,332 @@
+#include "app/gui/main_window.h"
+
+#include "app/gui/check_boxes.h"
+#include "app/connectivity.h"
+#include "platform/temp_pages.h"
+#include "market/quote_urls.h"
+#include "platform/gui/shell.h"
+#include "app/gui/skin_style.h"
+#include "app/gui/query_page.h"
+#include "portfolio/gui/holdings_page.h"
+#include "app/gui/settings_page.h"
+#include "app/gui/tray_icon.h"
+#include "platform/folders.h"
+#include "portfolio/gui/boss_key.h"
+#include "portfolio/monitor_registry.h"
+#include "portfolio/gui/monitor_window.h"
+#include "portfolio/opacity_setting.h"
+#include "tools/gui/alarm_controls.h"
+#include "tools/gui/reset_dialog.h"
+#include "tools/gui/update_page.h"
+#include "ui/gui/browser_menu.h"
+#include "ui/gui/design.h"
+#include "ui/gui/resource_text.h"
+#include "ui/gui/colour.h"
+#include "ui/gui/message_window.h"
+#include "ui/gui/notice_popup.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QKeySequenceEdit>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QTextDocument>
+
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 505;
+constexpr int kCaptionHeight = 40;
+constexpr const char* kVersion = "1.0";
+constexpr int kSettingsPageIndex = 3;
+
+struct EdgeDesign {
+    const char* name;
+    QRect rect;
+};
+
+// Thin coloured lines along the window's edges stand in for the frame a frameless window lacks.
+const EdgeDesign kEdges[] = {
+    {"标签_窗口_顶部标签", QRect(0, 0, kWidth, 2)},
+    {"标签_窗口_顶部标签1", QRect(0, 0, 1, kHeight)},
+    {"标签_窗口_顶部标签2", QRect(kWidth - 1, 0, 1, kHeight)},
+    {"标签_窗口_顶部标签3", QRect(0, kHeight - 1, kWidth, 1)},
+    {"标签_窗口_顶部标签4", QRect(0, 480, kWidth, 1)},
+};
+
+struct CaptionButtonDesign {
+    const char* name;
+    const char* text;
+    const char* hint;
+    QRect rect;
+};
+
+const CaptionButtonDesign kCaptionButtons[] = {
+    {"超级按钮_配置管理_游戏控制_详情1", "重置修复", "", QRect(660, 16, 72, 26)},
+    {"超级按钮_最小化", "—", "最小化", QRect(745, 17, 24, 24)},
+    {"超级按钮_退出", "×", "关闭", QRect(770, 17, 24, 24)},
+};
+
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
+    setObjectName("MainWindow");
+    setWindowTitle(QStringLiteral("岚湖股票监控"));
+    setWindowIcon(QIcon(QStringLiteral(":/icon.svg")));
+    setWindowFlag(Qt::FramelessWindowHint, true);
+    setFixedSize(kWidth, kHeight);
+    setAutoFillBackground(true);
+    buildTabs();
+    buildCaptionStrip();
+    buildStatusLine();
+    m_tray = new TrayIcon(this);
+    connect(m_tray, &TrayIcon::showMainProgramRequested, this, &MainWindow::showMainProgram);
+    connect(m_tray, &TrayIcon::aboutRequested, this, &MainWindow::showAbout);
+    connect(m_tray, &TrayIcon::exitRequested, this, &MainWindow::exitProgram);
+    wireMonitoring();
+}
+
+void MainWindow::buildCaptionStrip() {
+    auto* icon = addControl<QLabel>(this, "图片框2", QRect(7, 17, 20, 20));
+    icon->setPixmap(QIcon(QStringLiteral(":/icon.svg")).pixmap(20, 20));
+    icon->setAccessibleName(QStringLiteral("岚湖股票监控图标"));
+    auto* caption = addControl<QLabel>(this, "标签_状态栏_上", QRect(32, 17, 100, 20),
+                                       QStringLiteral("岚湖股票监控"));
+    QFont captionFont = caption->font();
+    captionFont.setBold(true);
+    caption->setFont(captionFont);
+    addControl<QLabel>(this, "标签_版本号", QRect(134, 19, 24, 18), QString::fromUtf8(kVersion))
+        ->setStyleSheet(QStringLiteral("color: #808080;"));
+    for (const CaptionButtonDesign& design : kCaptionButtons) {
+        auto* button = addControl<QPushButton>(this, design.name, design.rect,
+                                               QString::fromUtf8(design.text));
+        button->setToolTip(QString::fromUtf8(design.hint));
+        button->setAccessibleName(QString::fromUtf8(*design.hint ? design.hint : design.text));
+        button->setFlat(true);
+    }
+    connect(findChild<QPushButton*>(QStringLiteral("超级按钮_最小化")), &QPushButton::clicked, this,
+            &MainWindow::minimiseToTray);
+    connect(findChild<QPushButton*>(QStringLiteral("超级按钮_退出")), &QPushButton::clicked, this,
+            &MainWindow::exitProgram);
+    connect(findChild<QPushButton*>(QStringLiteral("超级按钮_配置管理_游戏控制_详情1")),
+            &QPushButton::clicked, this, &MainWindow::openResetDialog);
+    for (const EdgeDesign& edge : kEdges) {
+        addControl<QLabel>(this, edge.name, edge.rect)
+            ->setStyleSheet(QStringLiteral("background-color: #0088FF;"));
+    }
+}
+
+void MainWindow::buildTabs() {
+    m_tabs = addControl<QTabWidget>(this, "高级选择夹_功能页", QRect(-1, 14, 803, 466));
+    // The caption text sits left of the tab headers, the caption buttons right of them.
+    m_tabs->setStyleSheet(QStringLiteral("QTabWidget::tab-bar { left: 170px; }"));
+    m_holdingsPage = new HoldingsPage;
+    m_queryPage = new QueryPage;
+    m_settingsPage = new SettingsPage;
+    m_helpBrowser = new QTextBrowser;
+    m_helpBrowser->setObjectName("超文本浏览框1");
+    m_helpBrowser->setOpenExternalLinks(true);
+    m_helpBrowser->setAccessibleName(QStringLiteral("使用说明"));
+    m_updatePage = new UpdatePage;
+    auto* emptyPage = new QWidget;
+    emptyPage->setObjectName("空白页");
+    m_tabs->addTab(emptyPage, QString());
+    m_tabs->addTab(m_holdingsPage, QStringLiteral("自选管理"));
+    m_tabs->addTab(m_queryPage, QStringLiteral("个股查询"));
+    m_tabs->addTab(m_settingsPage, QStringLiteral("功能设置"));
+    m_tabs->addTab(m_helpBrowser, QStringLiteral("使用说明"));
+    m_tabs->addTab(m_updatePage, QStringLiteral("检测更新"));
+    connect(m_tabs, &QTabWidget::currentChanged, this, &MainWindow::onPageChanged);
+    m_updatePage->setNetworkStateSource([this] {
+        return findChild<QLabel*>(QStringLiteral("标签_状态栏"))->text() == QStringLiteral("网络正常");
+    });
+    connect(m_settingsPage->findChild<QPushButton*>(QStringLiteral("超级按钮_配置管理_游戏控制_详情2")),
+            &QPushButton::clicked, this, [] { openWithDesktop(serviceUrl(Service::FeedbackPage)); });
+}
+
+void MainWindow::buildStatusLine() {
+    auto* status = addControl<QLabel>(this, "标签_状态栏", QRect(8, 483, 552, 20),
+                                      QStringLiteral("网络异常[请检查您的网络是否通联]"));
+    status->setStyleSheet(QStringLiteral("color: #FF0000;"));
+}
+
+void MainWindow::startUp() {
+    attachSkin(builtInSkin());
+    m_updatePage->showOwnVersion(findChild<QLabel*>(QStringLiteral("标签_版本号"))->text());
+    restoreCheckBoxes(this, QString::fromStdString(programFile("sec.ini")));
+    m_bossKey->registerBossKey();
+    {
+        // Setting the slider from the file is no change of the user's to write back.
+        auto* slider = m_settingsPage->findChild<QSlider*>(QStringLiteral("滑块条1"));
+        QSignalBlocker quiet(slider);
+        slider->setValue(loadOpacitySetting());
+    }
+    m_holdingsPage->loadHoldings(programFile("1.ini"));
+    m_tabs->setCurrentIndex(0);
+    writeTempPage(kHelpPageName, resourceText(QStringLiteral(":/help.html")).toStdString());
+    suppressBrowserContextMenu(m_helpBrowser);
+}
+
+// The help page is laid out when the user first turns to it: laying out a long page before
+// the window first shows costs a third of the start-up.
+void MainWindow::showHelpDocument() {
+    if (!m_helpBrowser->document()->isEmpty()) {
+        return;
+    }
+    std::string written = readTempPage(kHelpPageName);
+    m_helpBrowser->setHtml(written.empty() ? resourceText(QStringLiteral(":/help.html"))
+                                           : QString::fromStdString(written));
+}
+
+void MainWindow::minimiseToTray() {
+    if (!m_tray->place()) {
+        // A hidden window with no tray icon could never be brought back.
+        showMinimized();
+        return;
+    }
+    hide();
+    showNotice(QStringLiteral("岚湖股票监控"), QStringLiteral("{B:主窗口已托盘  }\n"), 385, 130,
+               255, 800, 0);
+}
+
+void MainWindow::showMainProgram() {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+    showMonitorWindow();
+    m_tray->remove();
+}
+
+void MainWindow::showAbout() {
+    showMessageWindow(
+        QStringLiteral("关于"),
+        QStringLiteral("软件完全免费，切勿支持倒卖或其他牟利行为。\r\n\r\n"
+                       "创作不易, 觉得不错就支持一下吧\r\n\r\n祝您生活愉快！家庭美满！"),
+        QStringLiteral("确定"));
+}
+
+// What becomes active when the user turns to a page.
+void MainWindow::onPageChanged(int index) {
+    if (m_tabs->widget(index) == m_helpBrowser) {
+        showHelpDocument();
+    }
+    if (m_tabs->widget(index) == m_queryPage) {
+        m_queryPage->pageShown();
+    }
+    if (index == kSettingsPageIndex) {
+        startAlarmClock(*m_settingsPage);
+    }
+}
+
+// Modal but not blocking: the dialog deletes itself when it closes, or the process ends in it.
+void MainWindow::openResetDialog() {
+    auto* dialog = new ResetDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &ResetDialog::holdingsFileReplaced, this,
+            [this] { m_holdingsPage->loadHoldings(programFile("1.ini")); });
+    dialog->show();
+}
+
+MainWindow::~MainWindow() = default;
+
+// The monitor window's controls on the holdings and settings pages.
+void MainWindow::wireMonitoring() {
+    connect(m_holdingsPage->findChild<QPushButton*>(QStringLiteral("超级按钮_配置管理_确定")),
+            &QPushButton::clicked, this, &MainWindow::startMonitoringFromPage);
+    m_bossKey = new BossKey(m_settingsPage->findChild<QKeySequenceEdit*>(QStringLiteral("热键框1")),
+                            [this] { minimiseToTray(); }, this);
+    connect(m_settingsPage->findChild<QSlider*>(QStringLiteral("滑块条1")), &QSlider::valueChanged,
+            this, [](int position) { saveOpacitySetting(position); });
+}
+
+void MainWindow::startMonitoringFromPage() {
+    QPointer<MainWindow> self(this);
+    startMonitoring(
+        {[self] { return self ? self->m_holdingsPage->store().rows() : std::vector<Holding>(); },
+         m_settingsPage->findChild<QCheckBox*>(QStringLiteral("选择框B"))->isChecked(),
+         [self] {
+             if (self && !self->m_exiting) {
+                 self->showMainProgram();
+             }
+         }});
+}
+
+void MainWindow::checkNetworkAtStart() {
+    if (checkNetwork()) {
+        showNetworkStatus(true);
+        startNetworkWatch();
+        return;
+    }
+    showMessageWindow(QStringLiteral("岚湖股票监控"),
+                      QStringLiteral("当前电脑网络异常，程序无法运行\r\n\r\n请检查您的电脑网络再试"),
+                      QStringLiteral("确定"));
+    exitProgram();
+}
+
+void MainWindow::startNetworkWatch(std::chrono::milliseconds interval) {
+    // Probe results arrive on probe threads; the label is only touched on this thread, and a
+    // result still queued when the window goes is dropped with it.
+    m_networkWatch = std::make_unique<NetworkWatch>(
+        [this](bool works) {
+            QMetaObject::invokeMethod(
+                this, [this, works] { showNetworkStatus(works); }, Qt::QueuedConnection);
+        },
+        interval);
+}
+
+void MainWindow::showNetworkStatus(bool networkWorks) {
+    NetworkStatus status = networkStatusFor(networkWorks);
+    auto* line = findChild<QLabel*>(QStringLiteral("标签_状态栏"));
+    line->setText(QString::fromStdString(status.text));
+    line->setStyleSheet(textColourRule(status.rgb));
+}
+
+void MainWindow::exitProgram() {
+    if (m_exiting) {
+        return;
+    }
+    m_networkWatch.reset();
+    m_exiting = true;
+    bool monitorOpen = monitorWindowExists();
+    // Saved on every way out, also unchanged and also empty; a failure does not stop the exit.
+    m_holdingsPage->saveHoldings();
+    if (monitorOpen) {
+        closeMonitorWindow();
+    }
+    m_tray->remove();
+    hide();
+    emit exited();
+    deleteLater();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    exitProgram();
+}
+
+// Pressing anywhere on the caption strip that is not a control drags the window: clicks on
+// labels and empty space there fall through to the window itself.
+void MainWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && event->position().y() < kCaptionHeight) {
+        m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+        m_dragging = true;
+        return;
+    }
+    m_dragging = false;
+    QWidget::mousePressEvent(event);
+}
+
+void MainWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (m_dragging && (event->buttons() & Qt::LeftButton)) {
+        move(event->globalPosition().toPoint() - m_dragOffset);
+        return;
+    }
+    QWidget::mouseMoveEvent(event);
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QPoint>
+#include <QWidget>
+#include <chrono>
+#include <memory>
+
+class BossKey;
+class QLabel;
+class QTabWidget;
+class QTextBrowser;
+class HoldingsPage;
+class NetworkWatch;
+class QueryPage;
+class SettingsPage;
+class TrayIcon;
+class UpdatePage;
+
+// The program's main window: a frameless window with its own caption strip, the tab control
+// 高级选择夹_功能页 with its six pages, and the status line.
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The start-up sequence of the window, run once after it is built and before it shows.
+    void startUp();
+
+    // The last start-up step: one probe of the network, on this thread. With a network the
+    // status line turns green and the background watch starts; without one the user is told
+    // and the program ends through the exit routine.
+    void checkNetworkAtStart();
+
+    // Re-probes the network every `interval` in the background and keeps the status line
+    // current.
+    void startNetworkWatch(std::chrono::milliseconds interval = std::chrono::seconds(10));
+
+    // "—": into the tray, or, where the desktop has no tray, minimised as any window.
+    void minimiseToTray();
+    // Back from the tray, with the monitor window if one is open.
+    void showMainProgram();
+    void showAbout();
+
+    // Every way out of the program ends here: the holdings are saved, the monitor window and
+    // the tray icon go, the window hides and asks for its deletion, and exited() tells the
+    // program to end its event loop (also a modal one still open).
+    void exitProgram();
+
+signals:
+    void exited();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    void buildCaptionStrip();
+    void buildTabs();
+    void buildStatusLine();
+    void showHelpDocument();
+    void onPageChanged(int index);
+    void openResetDialog();
+    void showNetworkStatus(bool networkWorks);
+    void wireMonitoring();
+    void startMonitoringFromPage();
+
+    QTabWidget* m_tabs = nullptr;
+    HoldingsPage* m_holdingsPage = nullptr;
+    QueryPage* m_queryPage = nullptr;
+    SettingsPage* m_settingsPage = nullptr;
+    QTextBrowser* m_helpBrowser = nullptr;
+    UpdatePage* m_updatePage = nullptr;
+    TrayIcon* m_tray = nullptr;
+    BossKey* m_bossKey = nullptr;
+    std::unique_ptr<NetworkWatch> m_networkWatch;
+    QPoint m_dragOffset;
+    bool m_dragging = false;
+    bool m_exiting = false;
+};

@@ -1,0 +1,355 @@
+#include "portfolio/gui/monitor_window.h"
+
+#include "portfolio/balloon_tips.h"
+#include "platform/files.h"
+#include "platform/folders.h"
+#include "portfolio/monitor_registry.h"
+#include "portfolio/opacity_setting.h"
+#include "portfolio/placement.h"
+#include "portfolio/gui/window_picture.h"
+#include "ui/xls_export.h"
+#include "ui/gui/design.h"
+#include "ui/gui/message_window.h"
+#include "ui/gui/colour.h"
+#include "ui/gui/table_content.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
+#include <QTimer>
+#include <system_error>
+#include <thread>
+
+namespace {
+
+constexpr int kWidth = 387;
+constexpr int kHeight = 345;
+constexpr int kListTop = 70;
+// The list is this much shorter than the window, whatever its size.
+constexpr int kListHeightAllowance = 17;
+constexpr int kRefreshMs = 5000;
+constexpr int kEdgeCheckMs = 500;
+
+struct ColumnDesign {
+    const char* header;
+    int width;
+    Qt::Alignment alignment;
+};
+
+constexpr ColumnDesign kColumns[kMonitorColumns] = {
+    {"名称", 100, Qt::AlignLeft | Qt::AlignVCenter},
+    {"现价", 80, Qt::AlignRight | Qt::AlignVCenter},
+    {"涨跌%", 80, Qt::AlignRight | Qt::AlignVCenter},
+    {"盈亏额", 120, Qt::AlignRight | Qt::AlignVCenter},
+};
+
+constexpr std::string_view kSizeHint =
+    "<font color = #2e4e7e><b>本窗口尺寸可自行拉伸调整</font></b>";
+
+WindowPlacement placementOf(const QWidget& window) {
+    QRect frame = window.frameGeometry();
+    return {frame.x(), frame.y(), frame.width(), frame.height()};
+}
+
+QString qText(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+ExportOutcome writeExport(const std::string& path, bool written) {
+    return written ? ExportOutcome{true, {}} : ExportOutcome{false, exportFailureText(path)};
+}
+
+// What the user is told after an export: its success text, or why it failed.
+void tellExportOutcome(const ExportOutcome& outcome, const char* successText) {
+    showMessageWindow(QStringLiteral("提示"),
+                      outcome.written ? QString::fromUtf8(successText) : qText(outcome.failureText),
+                      QStringLiteral("确定"));
+}
+
+} // namespace
+
+MonitorWindow::MonitorWindow(MonitorWindowSetup setup)
+    : m_setup(std::move(setup)), m_refreshCancelled(std::make_shared<std::atomic<bool>>(false)) {
+    setObjectName("MonitorWindow");
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("岚湖监控小窗"));
+    setWindowIcon(QIcon(QStringLiteral(":/icon.svg")));
+    resize(kWidth, kHeight);
+    QRect screenRect = screen()->geometry();
+    WindowPlacement start = initialMonitorPlacement(width(), height(), screenRect.width());
+    move(screenRect.x() + start.left, screenRect.y() + start.top);
+    buildControls();
+    buildList();
+    buildTimers();
+    startOpacityWorker();
+    registerMonitorWindow({[this] { show(); }, [this] { close(); }, [this] { parkForBossKey(); }});
+}
+
+MonitorWindow::~MonitorWindow() {
+    shutDown();
+}
+
+void MonitorWindow::buildControls() {
+    m_indexLine =
+        addControl<QLabel>(this, "标签1", QRect(1, 5, 279, 20), QStringLiteral("获取中..."));
+    auto* hint = addControl<QLabel>(this, "标签_日常任务_支线任务3", QRect(2, 29, 134, 20),
+                                    QStringLiteral("股票过多 显示不全？"));
+    // Font and palette rather than a style sheet, which the hover hint would inherit.
+    QFont linkFont = hint->font();
+    linkFont.setUnderline(true);
+    hint->setFont(linkFont);
+    QPalette linkPalette = hint->palette();
+    linkPalette.setColor(QPalette::WindowText, QColor(0x00, 0x88, 0xFF));
+    hint->setPalette(linkPalette);
+    // A balloon shows its one line whole; a rich tool tip would wrap it at a narrow width.
+    QString tip = qText(balloonTipToHtml(kSizeHint));
+    tip.replace(QStringLiteral("<html>"), QStringLiteral("<html><p style='white-space:pre'>"));
+    tip.replace(QStringLiteral("</html>"), QStringLiteral("</p></html>"));
+    hint->setToolTip(tip);
+    auto* exportButton = addControl<QPushButton>(this, "超级按钮_配置管理_游戏控制_详情",
+                                                 QRect(311, 4, 56, 28), QStringLiteral("导出"));
+    connect(exportButton, &QPushButton::clicked, this, &MonitorWindow::chooseExport);
+    auto* pictureButton =
+        addControl<QPushButton>(this, "jpg按钮2", QRect(311, 36, 56, 28), QStringLiteral("JPG"));
+    connect(pictureButton, &QPushButton::clicked, this, [this] { exportPicture(); });
+    pictureButton->hide();
+    auto* spreadsheetButton =
+        addControl<QPushButton>(this, "xls按钮1", QRect(250, 36, 56, 28), QStringLiteral("XLS"));
+    connect(spreadsheetButton, &QPushButton::clicked, this, [this] { exportSpreadsheet(); });
+    spreadsheetButton->hide();
+}
+
+void MonitorWindow::buildList() {
+    m_list = addControl<QTableWidget>(this, "超级列表框1",
+                                      QRect(-1, kListTop, width(), height() - kListHeightAllowance),
+                                      0, kMonitorColumns);
+    m_list->setFont(QFont(QStringLiteral("黑体")));
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->verticalHeader()->hide();
+    m_list->setShowGrid(false);
+    m_list->setWordWrap(false);
+    QPalette palette = m_list->palette();
+    palette.setColor(QPalette::Text, toQColor(kListDefaultColours.text));
+    palette.setColor(QPalette::Base, toQColor(kListDefaultColours.background));
+    m_list->setPalette(palette);
+    for (int column = 0; column < kMonitorColumns; ++column) {
+        auto* header = new QTableWidgetItem(QString::fromUtf8(kColumns[column].header));
+        header->setTextAlignment(kColumns[column].alignment);
+        m_list->setHorizontalHeaderItem(column, header);
+        m_list->setColumnWidth(column, kColumns[column].width);
+    }
+}
+
+void MonitorWindow::buildTimers() {
+    m_refreshTimer = new QTimer(this);
+    m_refreshTimer->setObjectName("时钟1");
+    connect(m_refreshTimer, &QTimer::timeout, this, &MonitorWindow::refreshMonitor);
+    m_refreshTimer->start(kRefreshMs);
+    m_edgeTimer = new QTimer(this);
+    m_edgeTimer->setObjectName("时钟2");
+    connect(m_edgeTimer, &QTimer::timeout, this, &MonitorWindow::dockToEdges);
+    if (m_setup.edgeHiding) {
+        m_edgeTimer->start(kEdgeCheckMs);
+    }
+}
+
+// The worker reads the setting beside the window; the opacity itself is only ever set here, on
+// the window's own thread. The worker is joined before the window goes, so `this` is alive
+// whenever it posts.
+void MonitorWindow::startOpacityWorker() {
+    m_opacityWorker = std::make_unique<OpacityWorker>(opacitySettingPath(), [this](int position) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, position] {
+                if (qRound(windowOpacity() * kOpacityMaximum) != position) {
+                    setWindowOpacity(static_cast<double>(position) / kOpacityMaximum);
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void MonitorWindow::refreshMonitor() {
+    if (m_shutDown) {
+        return;
+    }
+    // Refreshes never overlap; a tick that finds one running is kept for when it ends, so a
+    // refresh slower than the period is followed at once rather than a period later.
+    if (m_refreshRunning) {
+        m_refreshDue = true;
+        return;
+    }
+    m_refreshRunning = true;
+    m_refreshDue = false;
+    std::vector<Holding> holdings = m_setup.holdings ? m_setup.holdings() : std::vector<Holding>();
+    RefreshRequest request = refreshRequestFor(holdings);
+    // Requests block for as long as a slow service takes, so they run on their own thread. A
+    // window closed meanwhile raises the flag: the thread stops after its current request and
+    // its result is dropped.
+    auto refresh = [window = QPointer<MonitorWindow>(this), cancelled = m_refreshCancelled,
+                    holdings = std::move(holdings), request = std::move(request)] {
+        RefreshReplies replies = fetchRefreshReplies(request, *cancelled);
+        if (*cancelled) {
+            return;
+        }
+        MonitorRefresh shown = buildMonitorRefresh(holdings, replies);
+        QMetaObject::invokeMethod(qApp, [window, shown = std::move(shown)] {
+            if (window) {
+                window->showRefresh(shown);
+            }
+        });
+    };
+    try {
+        std::thread(std::move(refresh)).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had right now: this tick shows nothing new, the next one tries again.
+        m_refreshRunning = false;
+    }
+}
+
+void MonitorWindow::showRefresh(const MonitorRefresh& refresh) {
+    m_refreshRunning = false;
+    if (m_shutDown) {
+        return;
+    }
+    for (const CellColourEntry& entry : refresh.colours) {
+        m_colours.setCellColour(entry.row, entry.column, entry.colours);
+    }
+    m_list->setUpdatesEnabled(false);
+    m_list->setRowCount(0);
+    m_list->setRowCount(static_cast<int>(refresh.rows.size()));
+    for (int row = 0; row < static_cast<int>(refresh.rows.size()); ++row) {
+        showRow(row, refresh.rows[static_cast<std::size_t>(row)]);
+    }
+    m_list->setUpdatesEnabled(true);
+    if (refresh.title) {
+        setWindowTitle(qText(*refresh.title));
+    }
+    if (refresh.indexLine) {
+        showIndexLine(*refresh.indexLine);
+    }
+    if (m_refreshDue) {
+        refreshMonitor();
+    }
+    emit refreshed();
+}
+
+void MonitorWindow::showRow(int row, const MonitorRow& cells) {
+    for (int column = 0; column < kMonitorColumns; ++column) {
+        auto* item = new QTableWidgetItem(qText(cells[static_cast<std::size_t>(column)]));
+        item->setTextAlignment(kColumns[column].alignment);
+        CellColours colours = m_colours.coloursAt(row, column);
+        item->setForeground(toQColor(colours.text));
+        item->setBackground(toQColor(colours.background));
+        m_list->setItem(row, column, item);
+    }
+}
+
+// The design only ever turned the line red, so a fall after a rise kept it red; a line that
+// does not rise now goes back to the window's own text colour.
+void MonitorWindow::showIndexLine(const IndexLine& line) {
+    m_indexLine->setText(qText(line.text));
+    m_indexLine->setStyleSheet(line.rising ? QStringLiteral("color: #FF0000;") : QString());
+}
+
+void MonitorWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_list->setGeometry(-1, kListTop, width(), height() - kListHeightAllowance);
+}
+
+void MonitorWindow::dockToEdges() {
+    QRect screenRect = screen()->geometry();
+    QPoint mouse = QCursor::pos() - screenRect.topLeft();
+    WindowPlacement now = placementOf(*this);
+    now.left -= screenRect.x();
+    now.top -= screenRect.y();
+    WindowPlacement docked =
+        dockMonitorToEdges(now, {screenRect.width(), screenRect.height(), mouse.x(), mouse.y()});
+    if (docked.left != now.left || docked.top != now.top) {
+        move(screenRect.x() + docked.left, screenRect.y() + docked.top);
+    }
+}
+
+void MonitorWindow::parkForBossKey() {
+    QRect screenRect = screen()->geometry();
+    WindowPlacement parked =
+        bossKeyPlacement(placementOf(*this), screenRect.width(), screenRect.height());
+    move(screenRect.x() + parked.left, screenRect.y() + parked.top);
+}
+
+void MonitorWindow::chooseExport() {
+    int answer = showMessageWindow(
+        QStringLiteral("请选择导出方式"),
+        QStringLiteral("支持XLS表格、JPG图片格式导出\r\n\r\n导出位置：默认保存到桌面"),
+        QStringLiteral("XLS表格导出"), QStringLiteral("JPG图片导出"));
+    if (answer == 2) {
+        tellExportOutcome(exportPicture(),
+                          "图片文件已保存到桌面并复制到剪切板，可在微信、QQ窗口粘贴");
+    } else if (answer == 1) {
+        tellExportOutcome(exportSpreadsheet(), "xls表格文件已保存到桌面");
+    }
+}
+
+ExportOutcome MonitorWindow::exportPicture() {
+    std::optional<QImage> image = captureWindowImage(*this);
+    QByteArray jpeg;
+    if (image) {
+        jpeg = stampImage(*image, {QStringLiteral("截图时间：") + qText(dateTimeText()),
+                                   QStringLiteral("黑体"), 12, QColor(0, 0, 255, 254),
+                                   QRect(133, 62, 800, 300)});
+    }
+    if (jpeg.isEmpty()) {
+        return {false, "导出失败\r\n\r\n无法截取小窗口的图像"};
+    }
+    copyImageToClipboard(jpeg);
+    std::string path = desktopFolder() + "岚湖股票截图" + dateTimeText() + ".jpg";
+    return writeExport(
+        path, writeFileAtomic(
+                  path, std::string_view(jpeg.constData(), static_cast<std::size_t>(jpeg.size()))));
+}
+
+ExportOutcome MonitorWindow::exportSpreadsheet() {
+    std::string path = desktopFolder() + "岚湖盈亏额导出" + dateTimeText() + ".xls";
+    return writeExport(path, exportListAsXls(path, listContentOf(*m_list), true,
+                                             "岚湖盈亏额导出 导出时间：" + dateTimeText()));
+}
+
+void MonitorWindow::closeEvent(QCloseEvent* event) {
+    shutDown();
+    QWidget::closeEvent(event);
+}
+
+// Everything the window started ends with it, and the main window comes back, whichever way
+// the window goes.
+void MonitorWindow::shutDown() {
+    if (m_shutDown) {
+        return;
+    }
+    m_shutDown = true;
+    m_refreshTimer->stop();
+    m_edgeTimer->stop();
+    *m_refreshCancelled = true;
+    m_opacityWorker.reset();
+    unregisterMonitorWindow();
+    if (m_setup.showMainWindow) {
+        m_setup.showMainWindow();
+    }
+}
+
+void startMonitoring(const MonitorWindowSetup& setup) {
+    if (monitorWindowExists()) {
+        showMessageWindow(QStringLiteral("提示"),
+                          QStringLiteral("小窗口已经存在，若未发现请检查屏幕各边缘处。\r\n\r\n"
+                                         "若按下老板键，小窗将贴边隐藏在屏幕右边缘处。"));
+        return;
+    }
+    (new MonitorWindow(setup))->show();
+}

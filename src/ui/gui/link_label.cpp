@@ -1,0 +1,18 @@
+#include "ui/gui/link_label.h"
+
+#include <QMouseEvent>
+
+LinkLabel::LinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+    setStyleSheet(QStringLiteral("color: #0000FF; text-decoration: underline;"));
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleDescription(QStringLiteral("链接"));
+}
+
+void LinkLabel::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        emit pressed();
+        event->accept();
+        return;
+    }
+    QLabel::mousePressEvent(event);
+}

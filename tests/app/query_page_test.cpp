@@ -1,0 +1,467 @@
+#include "app/gui/query_page.h"
+#include "market/stock_query.h"
+#include "platform/charset.h"
+#include "platform/files.h"
+#include "platform/folders.h"
+#include "support/capture_server.h"
+#include "support/message_recorder.h"
+#include "support/quote_fixtures.h"
+#include "support/sim_process.h"
+#include "support/test_env.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+constexpr int kWaitMilliseconds = 20000;
+
+const char* const kHistoryFile = "ssjl.ini";
+
+std::string historyText() {
+    return gbkToUtf8(readFile(programFile(kHistoryFile)).value_or(std::string()));
+}
+
+void writeHistory(const std::string& utf8) {
+    ASSERT_TRUE(writeFileAtomic(programFile(kHistoryFile), utf8ToGbk(utf8)));
+}
+
+QColor rgb(int red, int green, int blue) {
+    return QColor(red, green, blue);
+}
+
+// Stocks whose replies are fixed, so each has a known direction.
+struct FixedStock {
+    TencentFixture tencent;
+    SinaFixture sina;
+};
+
+SinaFixture detailOf(const std::string& code, const std::string& name) {
+    return SinaFixture{
+        .code = code,
+        .name = name,
+        .open = "3.70",
+        .previousClose = "3.67",
+        .price = "3.70",
+        .high = "3.80",
+        .low = "3.62",
+        .bid = "3.69",
+        .ask = "3.70",
+        .volumeShares = "123456789",
+        .amountYuan = "443212345.000",
+        .date = "2024-05-10",
+        .time = "15:00:03",
+    };
+}
+
+const FixedStock kRising = {{"sh600101", "上涨股份", "3.79", "0.12", "3.27"},
+                            detailOf("sh600101", "上涨股份")};
+const FixedStock kFalling = {{"sh600102", "下跌股份", "3.60", "-0.05", "-1.37"},
+                             detailOf("sh600102", "下跌股份")};
+const FixedStock kFlat = {{"sh600103", "平盘股份", "3.65", "0.00", "0.00"},
+                          detailOf("sh600103", "平盘股份")};
+
+class QueryPageTest : public ::testing::Test {
+protected:
+    void SetUp() override { std::filesystem::remove(programFile(kHistoryFile)); }
+    void TearDown() override { std::filesystem::remove(programFile(kHistoryFile)); }
+
+    // The simulator, serving the fixed stocks from files and every other code from its walk.
+    void useSimulator() {
+        std::string replies = makeTestFolder("replies");
+        for (const FixedStock* stock : {&kRising, &kFalling, &kFlat}) {
+            ASSERT_TRUE(writeFileAtomic(replies + "/q=" + stock->tencent.code,
+                                        tencentReplyBytes(stock->tencent)));
+            ASSERT_TRUE(writeFileAtomic(replies + "/list=" + stock->sina.code,
+                                        sinaReplyBytes(stock->sina)));
+        }
+        m_sim = std::make_unique<SimProcess>(std::vector<std::string>{"--replies", replies});
+        ASSERT_TRUE(m_sim->started());
+        m_base = std::make_unique<ScopedEnv>("LANHU_SERVICE_BASE", m_sim->baseUrl().c_str());
+    }
+
+    // A loopback server that answers one stock and remembers every request.
+    void useCaptureServer() {
+        m_server = std::make_unique<CaptureServer>(cannedReplies({
+            {"/q=sz000858", tencentReplyBytes({"sz000858", "五粮液", "150.10", "1.20", "0.81"})},
+            {"/list=sz000858", sinaReplyBytes(detailOf("sz000858", "五粮液"))},
+            {"/newchart/daily/n/sz000858.gif", tinyGifBytes()},
+            {"/newchart/min/n/sz000858.gif", tinyGifBytes()},
+        }));
+        m_base = std::make_unique<ScopedEnv>("LANHU_SERVICE_BASE", m_server->url("").c_str());
+    }
+
+    template <typename T> T* control(const char* name) {
+        auto* found = m_page.findChild<T*>(QString::fromUtf8(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    QLineEdit* codeBox() { return control<QLineEdit>("编辑框8"); }
+    QLabel* nameLabel() { return control<QLabel>("个股名字标签3"); }
+    QLineEdit* priceBox() { return control<QLineEdit>("个股价格标签3编辑框2"); }
+    QLabel* changeLabel() { return control<QLabel>("个股涨幅及涨幅率标签1"); }
+    QTableWidget* grid() { return control<QTableWidget>("高级表格1"); }
+    QLabel* chart() { return control<QLabel>("图片框3"); }
+    QComboBox* chartKind() { return control<QComboBox>("组合框1"); }
+    QCheckBox* autoRefresh() { return control<QCheckBox>("选择框A1"); }
+    QTimer* refreshTimer() { return control<QTimer>("个股时钟1"); }
+
+    QString recentLabel(int k) {
+        return control<QLabel>(("历史记录" + std::to_string(k)).c_str())->text();
+    }
+    QStringList recentLabels() {
+        QStringList texts;
+        for (int k = 1; k <= 5; ++k) {
+            texts << recentLabel(k);
+        }
+        return texts;
+    }
+
+    void clickQuery() { control<QPushButton>("超级按钮_配置管理_游戏控制_详情3")->click(); }
+
+    // Types the code, presses the query button and waits until the page has shown the outcome.
+    void query(const QString& code) {
+        codeBox()->setText(code);
+        QSignalSpy finished(&m_page, &QueryPage::queryFinished);
+        clickQuery();
+        ASSERT_TRUE(finished.count() > 0 || finished.wait(kWaitMilliseconds)) << code.toStdString();
+    }
+
+    static QColor textColour(QWidget* widget, QPalette::ColorRole role) {
+        return widget->palette().color(role);
+    }
+
+    std::unique_ptr<SimProcess> m_sim;
+    std::unique_ptr<CaptureServer> m_server;
+    std::unique_ptr<ScopedEnv> m_base;
+    MessageRecorder m_messages;
+    QueryPage m_page;
+};
+
+struct HeadlineCase {
+    const FixedStock* stock;
+    const char* name;
+    const char* price;
+    const char* change;
+    QColor colour;
+};
+
+TEST_F(QueryPageTest, HeadlineShowsRiseFallAndStandstill) {
+    useSimulator();
+    const HeadlineCase cases[] = {
+        {&kRising, "上涨股份  600101", "3.79↑", "0.12（3.27%）", rgb(255, 0, 0)},
+        {&kFalling, "下跌股份  600102", "3.60↓", "-0.05（-1.37%）", rgb(0, 128, 0)},
+        {&kFlat, "平盘股份  600103", "3.65", "0.00（0.00%）", rgb(96, 96, 96)},
+    };
+    for (const auto& c : cases) {
+        query(QString::fromStdString(c.stock->tencent.code));
+        EXPECT_EQ(nameLabel()->text(), QString::fromUtf8(c.name));
+        EXPECT_EQ(priceBox()->text(), QString::fromUtf8(c.price));
+        EXPECT_EQ(changeLabel()->text(), QString::fromUtf8(c.change));
+        EXPECT_EQ(textColour(priceBox(), QPalette::Text), c.colour) << c.name;
+        EXPECT_EQ(textColour(changeLabel(), QPalette::WindowText), c.colour) << c.name;
+    }
+    EXPECT_TRUE(m_messages.messages().empty());
+}
+
+TEST_F(QueryPageTest, HeadlineFontsAreBoldHeiAtTheirDesignSizes) {
+    const std::pair<QWidget*, int> sizes[] = {
+        {nameLabel(), 17}, {priceBox(), 29}, {changeLabel(), 14}};
+    for (const auto& [widget, pixels] : sizes) {
+        EXPECT_EQ(widget->font().family(), QStringLiteral("黑体"))
+            << widget->objectName().toStdString();
+        EXPECT_EQ(widget->font().pixelSize(), pixels);
+        EXPECT_EQ(widget->font().weight(), QFont::Bold);
+    }
+}
+
+struct CellExpectation {
+    const char* value;
+    std::optional<QColor> colour;
+};
+
+TEST_F(QueryPageTest, GridShowsLabelsValuesAndColours) {
+    useSimulator();
+    query(QString::fromStdString(kRising.tencent.code));
+    // Price 3.70: high and previous close above it, low and bid below, open and ask equal.
+    const CellExpectation expected[] = {
+        {"上涨股份", std::nullopt},
+        {"3.70", std::nullopt},
+        {"3.80", rgb(255, 0, 0)},
+        {"3.62", rgb(0, 164, 151)},
+        {"3.70", rgb(0, 0, 0)},
+        {"3.67", rgb(0, 164, 151)},
+        {"3.69", rgb(0, 164, 151)},
+        {"3.70", rgb(0, 0, 0)},
+        {"123.46万手", std::nullopt},
+        {"44321.24万元", std::nullopt},
+        {"2024-05-10  15:00:03", std::nullopt},
+    };
+    std::vector<std::string> labels = detailLabels();
+    QTableWidget* table = grid();
+    ASSERT_EQ(table->rowCount(), 11);
+    for (int row = 0; row < 11; ++row) {
+        const CellExpectation& cell = expected[row];
+        QTableWidgetItem* label = table->item(row, 0);
+        QTableWidgetItem* value = table->item(row, 1);
+        ASSERT_TRUE(label != nullptr && value != nullptr) << row;
+        EXPECT_EQ(label->text(), QString::fromStdString(labels[static_cast<std::size_t>(row)]));
+        EXPECT_EQ(value->text(), QString::fromUtf8(cell.value)) << row;
+        QVariant foreground = value->data(Qt::ForegroundRole);
+        EXPECT_EQ(foreground.isValid(), cell.colour.has_value()) << row;
+        if (cell.colour) {
+            EXPECT_EQ(value->foreground().color(), *cell.colour) << row;
+        }
+        bool priceRow = row == 1;
+        for (QTableWidgetItem* item : {label, value}) {
+            EXPECT_EQ(item->data(Qt::BackgroundRole).isValid(), priceRow) << row;
+        }
+    }
+    EXPECT_EQ(table->item(1, 0)->background().color(), rgb(208, 175, 76));
+    EXPECT_EQ(table->item(1, 1)->background().color(), rgb(208, 175, 76));
+    EXPECT_EQ(table->item(7, 0)->text(), QStringLiteral("竞卖价（卖一）"));
+    EXPECT_EQ(table->item(10, 0)->text(), QStringLiteral("数据刷新时间：\r\n"));
+    EXPECT_EQ(table->font().family(), QStringLiteral("黑体"));
+    EXPECT_EQ(table->font().pixelSize(), 13);
+}
+
+TEST_F(QueryPageTest, GoodQueryFillsThePageRecordsItAndShowsTheChart) {
+    useSimulator();
+    ASSERT_TRUE(control<QFrame>("外形框1")->isHidden());
+    query(QStringLiteral("sh601988"));
+    EXPECT_EQ(nameLabel()->text(), QStringLiteral("中国银行  601988"));
+    EXPECT_EQ(grid()->item(0, 1)->text(), QStringLiteral("中国银行"));
+    EXPECT_EQ(historyText(), "sh601988/中国银行/\r\n");
+    EXPECT_EQ(recentLabels(), (QStringList{"中国银行", "", "", "", ""}));
+    EXPECT_FALSE(chart()->pixmap().isNull());
+    for (const char* name : {"外形框1", "组合框1", "标签_日常任务_玄冥神殿4", "选择框A1"}) {
+        EXPECT_FALSE(control<QWidget>(name)->isHidden()) << name;
+    }
+    EXPECT_EQ(chartKind()->currentIndex(), 0);
+    EXPECT_EQ(chartKind()->currentText(), QStringLiteral("日K线图"));
+    EXPECT_FALSE(refreshTimer()->isActive());
+    EXPECT_TRUE(m_messages.messages().empty());
+}
+
+TEST_F(QueryPageTest, EmptyCodeShowsTheMessageAndAsksNothing) {
+    useCaptureServer();
+    query(QString());
+    ASSERT_EQ(m_messages.messages().size(), 1u);
+    EXPECT_EQ(m_messages.messages()[0].title, QStringLiteral("提示"));
+    EXPECT_EQ(m_messages.messages()[0].text, QStringLiteral("不可为空，请输入股票代码"));
+    EXPECT_EQ(m_messages.messages()[0].buttons, QStringList{QStringLiteral("确定")});
+    EXPECT_FALSE(m_messages.messages()[0].keepOnTop);
+    EXPECT_EQ(nameLabel()->text(), QStringLiteral("个股行情  123456"));
+    // A query that does run afterwards finds the server untouched before it.
+    query(QStringLiteral("sz000858"));
+    EXPECT_EQ(requestPaths(*m_server),
+              (std::vector<std::string>{"/q=sz000858", "/list=sz000858",
+                                        "/newchart/daily/n/sz000858.gif"}));
+}
+
+TEST_F(QueryPageTest, CodeWithoutQuoteKeepsThePageAndSaysTheCodeMayBeWrong) {
+    useSimulator();
+    query(QStringLiteral("sh601988"));
+    const QString name = nameLabel()->text();
+    const QString price = priceBox()->text();
+    const QString change = changeLabel()->text();
+    const QString gridName = grid()->item(0, 1)->text();
+    const QString gridPrice = grid()->item(1, 1)->text();
+    const qint64 picture = chart()->pixmap().cacheKey();
+    const std::string history = historyText();
+    for (const char* code : {"sh60198", "SH601988", "601988", "sh601988x"}) {
+        m_messages.clear();
+        query(QString::fromUtf8(code));
+        ASSERT_EQ(m_messages.messages().size(), 1u) << code;
+        EXPECT_EQ(m_messages.messages()[0].title, QStringLiteral("提示"));
+        EXPECT_TRUE(m_messages.messages()[0].text.contains(QStringLiteral("股票代码"))) << code;
+        EXPECT_TRUE(m_messages.messages()[0].text.contains(QStringLiteral("前缀"))) << code;
+        EXPECT_EQ(nameLabel()->text(), name) << code;
+        EXPECT_EQ(priceBox()->text(), price) << code;
+        EXPECT_EQ(changeLabel()->text(), change) << code;
+        EXPECT_EQ(grid()->item(0, 1)->text(), gridName) << code;
+        EXPECT_EQ(grid()->item(1, 1)->text(), gridPrice) << code;
+        EXPECT_EQ(chart()->pixmap().cacheKey(), picture) << code;
+        EXPECT_EQ(historyText(), history) << code;
+    }
+}
+
+TEST_F(QueryPageTest, LookingUpABAKeepsOneLineEachWithTheLatestLast) {
+    useSimulator();
+    for (const char* code : {"sh601988", "sz000858", "sh601988"}) {
+        query(QString::fromUtf8(code));
+    }
+    EXPECT_EQ(historyText(), "sz000858/五粮液/\r\nsh601988/中国银行/\r\n");
+    EXPECT_EQ(recentLabels(), (QStringList{"中国银行", "五粮液", "", "", ""}));
+}
+
+struct HistoryCase {
+    const char* what;
+    const char* before;
+    const char* after;
+};
+
+TEST_F(QueryPageTest, RecordingRewritesTheFileByItsRules) {
+    useSimulator();
+    const HistoryCase cases[] = {
+        {"a renamed stock gets a second line", "sh601988/中行/\r\n",
+         "sh601988/中行/\r\nsh601988/中国银行/\r\n"},
+        {"blank lines vanish, lines without two slashes stay",
+         "\r\nbroken line\r\n\r\nsz000858/五粮液/\r\n\r\nsh600519/贵州茅台\r\n",
+         "broken line\r\nsz000858/五粮液/\r\nsh600519/贵州茅台\r\nsh601988/中国银行/\r\n"},
+        {"a repeated look-up moves to the end", "sh601988/中国银行/\r\nsz000858/五粮液/\r\n",
+         "sz000858/五粮液/\r\nsh601988/中国银行/\r\n"},
+    };
+    for (const auto& c : cases) {
+        writeHistory(c.before);
+        m_page.pageShown();
+        query(QStringLiteral("sh601988"));
+        EXPECT_EQ(historyText(), c.after) << c.what;
+    }
+}
+
+TEST_F(QueryPageTest, FewerThanFiveEntriesLeaveTheOtherLabelsEmptyAndInert) {
+    useCaptureServer();
+    writeHistory("sh601988/中国银行/\r\nsz000858/五粮液/\r\n");
+    m_page.pageShown();
+    EXPECT_EQ(recentLabels(), (QStringList{"五粮液", "中国银行", "", "", ""}));
+    codeBox()->setText(QStringLiteral("sz000858"));
+    for (const char* name : {"历史记录3", "历史记录5"}) {
+        QTest::mousePress(control<QLabel>(name), Qt::LeftButton);
+    }
+    EXPECT_EQ(codeBox()->text(), QStringLiteral("sz000858"));
+    query(QStringLiteral("sz000858"));
+    EXPECT_EQ(requestPaths(*m_server).size(), 3u);
+    EXPECT_TRUE(m_messages.messages().empty());
+}
+
+TEST_F(QueryPageTest, PressingTheThirdLabelLooksItUpAndMovesItFirst) {
+    useSimulator();
+    writeHistory("sh601988/中国银行/\r\nsz000858/五粮液/\r\nsh000001/上证指数/\r\n"
+                 "sh600519/贵州茅台/\r\nsz000001/平安银行/\r\n");
+    m_page.show();
+    m_page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_page));
+    m_page.pageShown();
+    EXPECT_EQ(recentLabels(),
+              (QStringList{"平安银行", "贵州茅台", "上证指数", "五粮液", "中国银行"}));
+    QSignalSpy finished(&m_page, &QueryPage::queryFinished);
+    QTest::mousePress(control<QLabel>("历史记录3"), Qt::LeftButton);
+    EXPECT_EQ(codeBox()->text(), QStringLiteral("sh000001"));
+    ASSERT_TRUE(finished.wait(kWaitMilliseconds));
+    EXPECT_EQ(nameLabel()->text(), QStringLiteral("上证指数  000001"));
+    EXPECT_EQ(recentLabels(),
+              (QStringList{"上证指数", "平安银行", "贵州茅台", "五粮液", "中国银行"}));
+    EXPECT_EQ(QApplication::focusWidget(), chart());
+}
+
+TEST_F(QueryPageTest, ChartFollowsTheSelectionForWhateverCodeTheBoxHolds) {
+    useCaptureServer();
+    ASSERT_EQ(chartKind()->currentIndex(), 0);
+    codeBox()->setText(QStringLiteral("sz000858"));
+    chartKind()->setCurrentIndex(3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !chart()->pixmap().isNull(); }, kWaitMilliseconds));
+    EXPECT_EQ(chart()->pixmap().size(), QSize(1, 1));
+    EXPECT_EQ(requestPaths(*m_server), std::vector<std::string>{"/newchart/min/n/sz000858.gif"});
+
+    // An empty box asks for the bare path and the failed download empties the picture.
+    codeBox()->clear();
+    control<QPushButton>("查询图片按钮1")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chart()->pixmap().isNull(); }, kWaitMilliseconds));
+    EXPECT_EQ(requestPaths(*m_server).back(), "/newchart/min/n/.gif");
+    chartKind()->setCurrentIndex(0);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return requestPaths(*m_server).size() == 3; }, kWaitMilliseconds));
+    EXPECT_EQ(requestPaths(*m_server).back(), "/newchart/daily/n/.gif");
+}
+
+TEST_F(QueryPageTest, AutoRefreshRunsEveryFiveSecondsOnlyWhileChecked) {
+    useCaptureServer();
+    query(QStringLiteral("sz000858"));
+    autoRefresh()->click();
+    EXPECT_TRUE(refreshTimer()->isActive());
+    EXPECT_EQ(refreshTimer()->interval(), 5000);
+
+    // The tick itself, sooner than five seconds so the test need not wait for it.
+    QSignalSpy finished(&m_page, &QueryPage::queryFinished);
+    refreshTimer()->start(20);
+    ASSERT_TRUE(finished.wait(kWaitMilliseconds));
+    EXPECT_EQ(requestPaths(*m_server).size(), 6u);
+    EXPECT_TRUE(refreshTimer()->isActive());
+    EXPECT_EQ(refreshTimer()->interval(), 5000);
+
+    autoRefresh()->click();
+    EXPECT_FALSE(refreshTimer()->isActive());
+}
+
+TEST_F(QueryPageTest, TicksWhileUncheckedDoNothing) {
+    useCaptureServer();
+    m_page.pageShown();
+    EXPECT_TRUE(refreshTimer()->isActive());
+    EXPECT_EQ(refreshTimer()->interval(), 5000);
+    QSignalSpy ticks(refreshTimer(), &QTimer::timeout);
+    refreshTimer()->start(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.count() >= 3; }, kWaitMilliseconds));
+    refreshTimer()->stop();
+    // Had a tick started a look-up, this one would be dropped or find more requests before it.
+    query(QStringLiteral("sz000858"));
+    EXPECT_EQ(requestPaths(*m_server).size(), 3u);
+}
+
+// The requests run off the user-interface thread, so a second press comes while the first
+// look-up is still out; it must not start a second one beside it.
+TEST_F(QueryPageTest, SecondQueryWhileOneRunsIsDropped) {
+    useCaptureServer();
+    codeBox()->setText(QStringLiteral("sz000858"));
+    QSignalSpy finished(&m_page, &QueryPage::queryFinished);
+    clickQuery();
+    EXPECT_EQ(nameLabel()->text(), QStringLiteral("个股行情  123456"));
+    clickQuery();
+    ASSERT_TRUE(finished.wait(kWaitMilliseconds));
+    EXPECT_EQ(nameLabel()->text(), QStringLiteral("五粮液  000858"));
+    QTest::qWait(300);
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(requestPaths(*m_server).size(), 3u);
+}
+
+TEST_F(QueryPageTest, PageDestroyedDuringALookUpIsLeftAlone) {
+    useCaptureServer();
+    auto page = std::make_unique<QueryPage>();
+    page->findChild<QLineEdit*>(QStringLiteral("编辑框8"))->setText(QStringLiteral("sz000858"));
+    page->findChild<QPushButton*>(QStringLiteral("超级按钮_配置管理_游戏控制_详情3"))->click();
+    page.reset();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return requestPaths(*m_server).size() == 3; }, kWaitMilliseconds));
+    QTest::qWait(200);
+    EXPECT_TRUE(historyText().empty());
+}
+
+TEST_F(QueryPageTest, FocusFrameMarksTheCodeBoxAndThePriceBoxPassesFocusOn) {
+    control<QFrame>("外形框1")->show();
+    m_page.show();
+    m_page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_page));
+    auto* frame = control<QFrame>("装饰框3");
+    codeBox()->setFocus();
+    EXPECT_TRUE(frame->isVisible());
+    control<QPushButton>("超级按钮_配置管理_游戏控制_详情3")->setFocus();
+    EXPECT_FALSE(frame->isVisible());
+    priceBox()->setFocus();
+    EXPECT_EQ(QApplication::focusWidget(), codeBox());
+    EXPECT_TRUE(frame->isVisible());
+}
+
+} // namespace
