@@ -47,8 +47,9 @@ void announce(int fd, const char* what, const std::string& digest) {
     std::uniform_int_distribution<int> action(0, 9);
     for (;;) {
         int roll = action(random);
-        HoldingsEdit edit = roll < 5 ? HoldingsEdit::Add : roll < 8 ? HoldingsEdit::Modify
-                                                                    : HoldingsEdit::Delete;
+        HoldingsEdit edit = roll < 5   ? HoldingsEdit::Add
+                            : roll < 8 ? HoldingsEdit::Modify
+                                       : HoldingsEdit::Delete;
         if (!store.rows().empty()) {
             std::uniform_int_distribution<int> row(0, static_cast<int>(store.rows().size()) - 1);
             store.setCurrentRow(row(random));
@@ -107,7 +108,8 @@ Verdict judge(const std::string& path, const std::string& before, const Announce
 
 int main(int argc, char** argv) {
     int runs = argc > 1 ? std::atoi(argv[1]) : 1000;
-    std::string folder = argc > 2 ? argv[2] : std::filesystem::temp_directory_path() / "lanhu-kill-drill";
+    std::string folder =
+        argc > 2 ? argv[2] : std::filesystem::temp_directory_path() / "lanhu-kill-drill";
     std::filesystem::create_directories(folder);
     std::string path = folder + "/1.ini";
     std::filesystem::remove(path);

@@ -27,9 +27,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const std::vector<std::string> kAllModes = {"refused",   "silent",   "cut",          "empty",
-                                            "garbage",   "oversized", "notfound",    "redirect-loop"};
-const std::vector<std::string> kCodes = {"sh601988", "sz000858", "sh600519", "sz000001", "sh600036"};
+const std::vector<std::string> kAllModes = {"refused", "silent",    "cut",      "empty",
+                                            "garbage", "oversized", "notfound", "redirect-loop"};
+const std::vector<std::string> kCodes = {"sh601988", "sz000858", "sh600519", "sz000001",
+                                         "sh600036"};
 
 // The simulator as a child process, on a free port; it ends with the drill.
 struct Simulator {
@@ -76,7 +77,6 @@ struct Simulator {
     std::string base() const { return "http://127.0.0.1:" + std::to_string(port); }
 };
 
-
 std::vector<Holding> holdings(int count) {
     std::vector<Holding> rows;
     for (int i = 0; i < count; ++i) {
@@ -86,8 +86,8 @@ std::vector<Holding> holdings(int count) {
 }
 
 struct RefreshOutcome {
-    bool aligned = true;   // one row per holding, in order, then the total
-    int realQuotes = 0;    // rows with a price
+    bool aligned = true; // one row per holding, in order, then the total
+    int realQuotes = 0;  // rows with a price
     double seconds = 0;
     std::string total;
 };
@@ -145,8 +145,13 @@ ModeResult runMode(const std::string& simPath, const std::string& mode, int hold
     RefreshOutcome after = refreshOnce(rows);
     bool recovered = after.aligned && after.realQuotes == holdingCount &&
                      fetchStockQuery(stockQueryUrls("sh601988", ChartKind::Daily)).has_value();
-    return {refresh.seconds, refresh.realQuotes, refresh.aligned ? 1 : 0,
-            refresh.total == "0" ? 1 : 0, querySeconds, queryGaveQuote ? 1 : 0, recovered ? 1 : 0};
+    return {refresh.seconds,
+            refresh.realQuotes,
+            refresh.aligned ? 1 : 0,
+            refresh.total == "0" ? 1 : 0,
+            querySeconds,
+            queryGaveQuote ? 1 : 0,
+            recovered ? 1 : 0};
 }
 
 } // namespace
@@ -162,8 +167,8 @@ int main(int argc, char** argv) {
     if (modes.empty()) {
         modes = kAllModes;
     }
-    std::printf("%-14s %9s %7s %8s %6s %9s %6s %9s %8s\n", "mode", "refresh s", "quotes",
-                "aligned", "total", "query s", "quote", "recovers", "peak MB");
+    std::printf("%-14s %9s %7s %8s %6s %9s %6s %9s %8s\n", "mode", "refresh s", "quotes", "aligned",
+                "total", "query s", "quote", "recovers", "peak MB");
     int failures = 0;
     for (const std::string& mode : modes) {
         int channel[2];

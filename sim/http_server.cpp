@@ -36,10 +36,14 @@ struct FaultName {
 };
 
 constexpr std::array kFaultNames = {
-    FaultName{"none", FaultMode::None},       FaultName{"slow", FaultMode::Slow},
-    FaultName{"cut", FaultMode::Cut},         FaultName{"empty", FaultMode::Empty},
-    FaultName{"garbage", FaultMode::Garbage}, FaultName{"oversized", FaultMode::Oversized},
-    FaultName{"silent", FaultMode::Silent},   FaultName{"notfound", FaultMode::NotFound},
+    FaultName{"none", FaultMode::None},
+    FaultName{"slow", FaultMode::Slow},
+    FaultName{"cut", FaultMode::Cut},
+    FaultName{"empty", FaultMode::Empty},
+    FaultName{"garbage", FaultMode::Garbage},
+    FaultName{"oversized", FaultMode::Oversized},
+    FaultName{"silent", FaultMode::Silent},
+    FaultName{"notfound", FaultMode::NotFound},
     FaultName{"redirect-loop", FaultMode::RedirectLoop},
 };
 

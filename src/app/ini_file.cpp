@@ -37,8 +37,8 @@ std::string unquote(std::string value) {
 } // namespace
 
 IniFile IniFile::parse(std::string_view bytes) {
-    std::string text = bytes.starts_with(kUtf8Bom) ? std::string(bytes.substr(kUtf8Bom.size()))
-                                                   : gbkToUtf8(bytes);
+    std::string text =
+        bytes.starts_with(kUtf8Bom) ? std::string(bytes.substr(kUtf8Bom.size())) : gbkToUtf8(bytes);
     IniFile ini;
     std::string section;
     bool inSection = false;

@@ -6,7 +6,9 @@
 
 #include <cstdlib>
 
-std::string defaultInstanceName() { return Md5Hex(utf8ToGbk("你懒得输入，我就写死，略略")); }
+std::string defaultInstanceName() {
+    return Md5Hex(utf8ToGbk("你懒得输入，我就写死，略略"));
+}
 
 void ensureSingleInstance(const SingleInstanceOptions& options) {
     std::string name = options.name.empty() ? defaultInstanceName() : options.name;

@@ -12,7 +12,9 @@ struct Hsl {
     double h, s, l;
 };
 
-bool isHexDigit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+bool isHexDigit(char c) {
+    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+}
 
 bool isColourAt(std::string_view text, std::size_t pos) {
     if (pos + 7 > text.size() || text[pos] != '#') {
@@ -57,12 +59,16 @@ std::array<double, 3> toRgb(Hsl c) {
 
 } // namespace
 
-int clampHueOffset(int hue) { return std::clamp(hue, -180, 180); }
+int clampHueOffset(int hue) {
+    return std::clamp(hue, -180, 180);
+}
 
-int clampSaturationOffset(int sat) { return std::clamp(sat, -100, 100); }
+int clampSaturationOffset(int sat) {
+    return std::clamp(sat, -100, 100);
+}
 
 std::string shiftColour(std::string_view rgbHex, int hueOffset, int saturationOffset) {
-    std::array<double, 3> rgb {};
+    std::array<double, 3> rgb{};
     for (std::size_t i = 0; i < 3; ++i) {
         rgb[i] = std::stoi(std::string(rgbHex.substr(1 + 2 * i, 2)), nullptr, 16) / 255.0;
     }

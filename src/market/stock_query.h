@@ -2,7 +2,6 @@
 
 #include "market/quote.h"
 #include "market/quote_urls.h"
-
 #include "ui/rgb.h"
 
 #include <optional>

@@ -44,7 +44,9 @@ std::optional<std::string> convert(std::string_view input, const char* from, con
     return out;
 }
 
-std::size_t oneByte(std::string_view) { return 1; }
+std::size_t oneByte(std::string_view) {
+    return 1;
+}
 
 // Skips one whole UTF-8 character so a character GBK lacks gives one "?", not several.
 std::size_t oneUtf8Char(std::string_view s) {
@@ -53,7 +55,9 @@ std::size_t oneUtf8Char(std::string_view s) {
     return std::min(n, s.size());
 }
 
-bool isGbkLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+bool isGbkLeadByte(unsigned char c) {
+    return c >= 0x81 && c <= 0xFE;
+}
 
 } // namespace
 
@@ -70,7 +74,9 @@ std::optional<std::string> decodeAs(std::string_view bytes, std::string_view cha
     return convert(bytes, name.c_str(), "UTF-8", kReplacementUtf8, oneByte);
 }
 
-std::size_t gbkLength(std::string_view utf8) { return utf8ToGbk(utf8).size(); }
+std::size_t gbkLength(std::string_view utf8) {
+    return utf8ToGbk(utf8).size();
+}
 
 std::string_view gbkPrefix(std::string_view gbk, std::size_t maxBytes) {
     std::size_t pos = 0;

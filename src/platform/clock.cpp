@@ -17,7 +17,7 @@ WallClock::time_point now() {
 
 LocalTime localTime(WallClock::time_point when) {
     std::time_t t = WallClock::to_time_t(when);
-    std::tm tm {};
+    std::tm tm{};
     localtime_r(&t, &tm);
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }

@@ -17,7 +17,9 @@ std::string envOr(const char* name, const std::string& fallback) {
     return value != nullptr && *value != '\0' ? std::string(value) : fallback;
 }
 
-std::string homeFolder() { return envOr("HOME", "/tmp"); }
+std::string homeFolder() {
+    return envOr("HOME", "/tmp");
+}
 
 std::string withSlash(std::string path) {
     if (path.empty() || path.back() != '/') {
@@ -33,7 +35,9 @@ std::string withoutSlash(std::string path) {
     return path;
 }
 
-bool isWritableFolder(const std::string& path) { return ::access(path.c_str(), W_OK | X_OK) == 0; }
+bool isWritableFolder(const std::string& path) {
+    return ::access(path.c_str(), W_OK | X_OK) == 0;
+}
 
 // XDG_DESKTOP_DIR as xdg-user-dirs writes it: XDG_DESKTOP_DIR="$HOME/Desktop".
 std::string desktopFromUserDirs() {
@@ -108,14 +112,18 @@ std::string programFolder() {
     return folder;
 }
 
-std::string programFile(const std::string& name) { return programFolder() + "/" + name; }
+std::string programFile(const std::string& name) {
+    return programFolder() + "/" + name;
+}
 
 std::string desktopFolder() {
     std::string desktop = envOr("XDG_DESKTOP_DIR", desktopFromUserDirs());
     return withSlash(desktop.empty() ? homeFolder() + "/Desktop" : desktop);
 }
 
-std::string tempFolder() { return withSlash(envOr("TMPDIR", "/tmp")); }
+std::string tempFolder() {
+    return withSlash(envOr("TMPDIR", "/tmp"));
+}
 
 std::string runtimeFolder() {
     std::string runtime = envOr("XDG_RUNTIME_DIR", "");

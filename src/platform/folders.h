@@ -10,11 +10,11 @@ std::string programFolder();
 
 // The rule behind programFolder(), apart from the machine it reads.
 struct ProgramFolderFacts {
-    std::string lanhuHome;       // $LANHU_HOME, may be empty
+    std::string lanhuHome; // $LANHU_HOME, may be empty
     std::string executableFolder;
     bool executableFolderWritable = false;
-    std::string dataHome;        // $XDG_DATA_HOME or ~/.local/share
-    bool installed = false;      // the executable sits in an installed layout (bin/ + share/)
+    std::string dataHome;   // $XDG_DATA_HOME or ~/.local/share
+    bool installed = false; // the executable sits in an installed layout (bin/ + share/)
 };
 std::string chooseProgramFolder(const ProgramFolderFacts& facts);
 

@@ -6,22 +6,24 @@
 
 namespace {
 
-constexpr std::array kInvisible = {GUMBO_TAG_SCRIPT, GUMBO_TAG_STYLE, GUMBO_TAG_HEAD,
+constexpr std::array kInvisible = {GUMBO_TAG_SCRIPT, GUMBO_TAG_STYLE,    GUMBO_TAG_HEAD,
                                    GUMBO_TAG_TITLE,  GUMBO_TAG_NOSCRIPT, GUMBO_TAG_TEMPLATE};
 
 constexpr std::array kBlocks = {
-    GUMBO_TAG_P,     GUMBO_TAG_DIV,   GUMBO_TAG_H1,      GUMBO_TAG_H2,       GUMBO_TAG_H3,
-    GUMBO_TAG_H4,    GUMBO_TAG_H5,    GUMBO_TAG_H6,      GUMBO_TAG_UL,       GUMBO_TAG_OL,
-    GUMBO_TAG_LI,    GUMBO_TAG_TABLE, GUMBO_TAG_TR,      GUMBO_TAG_PRE,      GUMBO_TAG_BLOCKQUOTE,
-    GUMBO_TAG_HR,    GUMBO_TAG_DL,    GUMBO_TAG_DT,      GUMBO_TAG_DD,       GUMBO_TAG_SECTION,
-    GUMBO_TAG_ARTICLE, GUMBO_TAG_HEADER, GUMBO_TAG_FOOTER, GUMBO_TAG_NAV,    GUMBO_TAG_ADDRESS,
-    GUMBO_TAG_FORM,  GUMBO_TAG_CENTER};
+    GUMBO_TAG_P,       GUMBO_TAG_DIV,    GUMBO_TAG_H1,     GUMBO_TAG_H2,  GUMBO_TAG_H3,
+    GUMBO_TAG_H4,      GUMBO_TAG_H5,     GUMBO_TAG_H6,     GUMBO_TAG_UL,  GUMBO_TAG_OL,
+    GUMBO_TAG_LI,      GUMBO_TAG_TABLE,  GUMBO_TAG_TR,     GUMBO_TAG_PRE, GUMBO_TAG_BLOCKQUOTE,
+    GUMBO_TAG_HR,      GUMBO_TAG_DL,     GUMBO_TAG_DT,     GUMBO_TAG_DD,  GUMBO_TAG_SECTION,
+    GUMBO_TAG_ARTICLE, GUMBO_TAG_HEADER, GUMBO_TAG_FOOTER, GUMBO_TAG_NAV, GUMBO_TAG_ADDRESS,
+    GUMBO_TAG_FORM,    GUMBO_TAG_CENTER};
 
 template <typename Table> bool isOneOf(const Table& table, GumboTag tag) {
     return std::find(table.begin(), table.end(), tag) != table.end();
 }
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
 
 class TextCollector {
 public:

@@ -7,8 +7,8 @@ struct WindowsVersionFacts {
     int major = 0;
     int minor = 0;
     bool workstation = true;
-    int productType = 0;             // asked for version 6 and later
-    bool serverR2 = false;           // the R2 metric of 5.2
+    int productType = 0;   // asked for version 6 and later
+    bool serverR2 = false; // the R2 metric of 5.2
     unsigned suiteMask = 0;
     int processorArchitecture = 0;   // 9 is AMD64
     std::string registryProductName; // ProductName of the 10.0 server registry key

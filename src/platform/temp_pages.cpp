@@ -4,7 +4,9 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 
-std::string tempPagePath(const std::string& fileName) { return tempFolder() + fileName; }
+std::string tempPagePath(const std::string& fileName) {
+    return tempFolder() + fileName;
+}
 
 bool writeTempPage(const std::string& fileName, std::string_view utf8Html) {
     return writeFileAtomic(tempPagePath(fileName), utf8ToGbk(utf8Html));

@@ -18,4 +18,6 @@ bool writeTempPage(const std::string& fileName, std::string_view utf8Html);
 // The page as the browser shows it: the file read back and decoded, or nothing.
 std::string readTempPage(const std::string& fileName);
 
-inline std::string helpDocumentPath() { return tempPagePath(kHelpPageName); }
+inline std::string helpDocumentPath() {
+    return tempPagePath(kHelpPageName);
+}

@@ -22,9 +22,13 @@ std::string_view between(std::string_view text, std::string_view open, std::stri
 
 } // namespace
 
-void SearchHistory::loadBytes(std::string_view gbk) { m_text = gbkToUtf8(gbk); }
+void SearchHistory::loadBytes(std::string_view gbk) {
+    m_text = gbkToUtf8(gbk);
+}
 
-std::string SearchHistory::toBytes() const { return utf8ToGbk(m_text); }
+std::string SearchHistory::toBytes() const {
+    return utf8ToGbk(m_text);
+}
 
 // A trailing empty piece after the last "\r\n" is not a line.
 std::vector<std::string> SearchHistory::lines() const {
@@ -59,9 +63,8 @@ SearchHistory::stockOfReply(std::string_view reply) {
         return std::nullopt;
     }
     std::size_t second = reply.find('~', first + 1);
-    std::string_view name = reply.substr(first + 1, second == std::string_view::npos
-                                                        ? std::string_view::npos
-                                                        : second - first - 1);
+    std::string_view name = reply.substr(
+        first + 1, second == std::string_view::npos ? std::string_view::npos : second - first - 1);
     return std::pair{std::string(code), std::string(name)};
 }
 
@@ -100,7 +103,7 @@ std::vector<std::vector<std::string>> SearchHistory::listRows() const {
         }
         std::size_t second = line.find('/', first + 1);
         std::string name = line.substr(first + 1, second == std::string::npos ? std::string::npos
-                                                                               : second - first - 1);
+                                                                              : second - first - 1);
         rows.push_back({std::to_string(number), line.substr(0, first), name});
     }
     return rows;

@@ -52,4 +52,6 @@ UpdateVerdict judgeUpdatePage(const std::optional<std::string>& pageBytes,
                 "\r\n\r\n更新内容：" + fields->notes};
 }
 
-bool needsWindows7Notice(std::string_view systemName) { return systemName == "Windows 7"; }
+bool needsWindows7Notice(std::string_view systemName) {
+    return systemName == "Windows 7";
+}

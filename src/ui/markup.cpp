@@ -19,7 +19,8 @@ std::string between(std::string_view line, std::string_view open, std::string_vi
     }
     start += open.size();
     std::size_t end = line.find(close, start);
-    return end == std::string_view::npos ? std::string() : std::string(line.substr(start, end - start));
+    return end == std::string_view::npos ? std::string()
+                                         : std::string(line.substr(start, end - start));
 }
 
 void replaceAll(std::string& line, std::string_view from, std::string_view to) {

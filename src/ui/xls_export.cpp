@@ -52,7 +52,8 @@ std::string xlsBytes(const ListContent& list, bool withHeader, std::string_view 
         addLine(out, "  <tr>");
         for (std::size_t c = 0; c < list.columnTitles.size(); ++c) {
             std::string cell = c < row.size() ? row[c] : std::string();
-            addLine(out, (needsTextMark(utf8ToGbk(cell)) ? "    <td>'" : "    <td>") + cell + "</td>");
+            addLine(out,
+                    (needsTextMark(utf8ToGbk(cell)) ? "    <td>'" : "    <td>") + cell + "</td>");
         }
         addLine(out, "  </tr>");
     }

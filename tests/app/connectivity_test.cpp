@@ -21,7 +21,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-
 TEST(CheckNetwork, TrueOnlyWhenTheProbePageCarriesTheMarker) {
     SimProcess sim;
     ASSERT_TRUE(sim.started());
@@ -153,9 +152,10 @@ TEST_F(StartUpProbe, WorkingNetworkTurnsTheStatusLineGreenAndTheWatchKeepsIt) {
     window.startNetworkWatch(50ms);
     sim.stop();
     QTRY_COMPARE_WITH_TIMEOUT(statusLine(window)->text(),
-                              QStringLiteral("网络异常[程序可能会运行报错，请检查您的电脑网络]"), 20000);
-    EXPECT_TRUE(statusLine(window)->styleSheet().contains(QStringLiteral("#ff0000"),
-                                                          Qt::CaseInsensitive));
+                              QStringLiteral("网络异常[程序可能会运行报错，请检查您的电脑网络]"),
+                              20000);
+    EXPECT_TRUE(
+        statusLine(window)->styleSheet().contains(QStringLiteral("#ff0000"), Qt::CaseInsensitive));
 }
 
 TEST_F(StartUpProbe, NoNetworkTellsTheUserThenExitsThroughTheExitRoutine) {
@@ -182,7 +182,8 @@ TEST(StartUpProbeProcess, NoNetworkEndsWithExitCodeZeroAndTheHoldingsWritten) {
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LANHU_HOME"), QString::fromStdString(home));
-    environment.insert(QStringLiteral("LANHU_SERVICE_BASE"), QString::fromStdString(refusedLoopbackBase()));
+    environment.insert(QStringLiteral("LANHU_SERVICE_BASE"),
+                       QString::fromStdString(refusedLoopbackBase()));
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(QStringLiteral(LANHU_MONITOR_PATH), {});

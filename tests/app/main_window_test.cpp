@@ -1,8 +1,8 @@
-#include "portfolio/allowed_chars.h"
-#include "platform/temp_pages.h"
 #include "app/gui/main_window.h"
 #include "platform/charset.h"
 #include "platform/files.h"
+#include "platform/temp_pages.h"
+#include "portfolio/allowed_chars.h"
 #include "ui/gui/design.h"
 
 #include <QAbstractButton>
@@ -70,7 +70,8 @@ TEST_F(MainWindowTest, SixTabPagesWithPageZeroEmptyAndCurrent) {
     for (int i = 0; i < tabs->count(); ++i) {
         captions << tabs->tabText(i);
     }
-    EXPECT_EQ(captions, (QStringList{"", "自选管理", "个股查询", "功能设置", "使用说明", "检测更新"}));
+    EXPECT_EQ(captions,
+              (QStringList{"", "自选管理", "个股查询", "功能设置", "使用说明", "检测更新"}));
     EXPECT_EQ(tabs->currentIndex(), 0);
     EXPECT_TRUE(tabs->widget(0)->children().isEmpty());
     EXPECT_EQ(tabs->geometry(), QRect(-1, 14, 803, 466));
@@ -147,7 +148,8 @@ TEST_F(MainWindowTest, DesignGeometryOfPlacedControls) {
     for (const Expected& e : expected) {
         QWidget* widget = control<QWidget>(e.name);
         ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(QRect(widget->mapTo(m_window.get(), QPoint(0, 0)), widget->size()), e.rect) << e.name;
+        EXPECT_EQ(QRect(widget->mapTo(m_window.get(), QPoint(0, 0)), widget->size()), e.rect)
+            << e.name;
     }
     // Page controls are placed in the tab control's coordinates.
     for (const Expected& e : {Expected{"超级列表框1", QRect(15, 44, 776, 268)},
@@ -194,9 +196,11 @@ TEST_F(MainWindowTest, BalloonTipsAreRichToolTipsWithTheirColours) {
     EXPECT_TRUE(Qt::mightBeRichText(troubleshooting));
     EXPECT_TRUE(troubleshooting.contains(QStringLiteral("#13AF76")));
     EXPECT_TRUE(troubleshooting.contains(QStringLiteral("2、接口失效导致")));
-    EXPECT_TRUE(control<QLabel>("标签6")->toolTip().contains(QStringLiteral("交易所前缀请务必输入正确后再添加")));
-    EXPECT_TRUE(control<QLabel>("标签_日常任务_支线任务4")->toolTip().contains(
-        QStringLiteral("代码：sz000858  买入价：150.11  数量：2000")));
+    EXPECT_TRUE(control<QLabel>("标签6")->toolTip().contains(
+        QStringLiteral("交易所前缀请务必输入正确后再添加")));
+    EXPECT_TRUE(control<QLabel>("标签_日常任务_支线任务4")
+                    ->toolTip()
+                    .contains(QStringLiteral("代码：sz000858  买入价：150.11  数量：2000")));
 }
 
 TEST_F(MainWindowTest, HelpDocumentWrittenAsGbkAndShown) {
@@ -216,7 +220,8 @@ TEST_F(MainWindowTest, RightClickInTheHelpPageOpensNoMenu) {
     auto* browser = control<QTextBrowser>("超文本浏览框1");
     EXPECT_EQ(browser->contextMenuPolicy(), Qt::NoContextMenu);
     m_window->show();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), browser->viewport()->mapToGlobal(QPoint(10, 10)));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10),
+                            browser->viewport()->mapToGlobal(QPoint(10, 10)));
     QApplication::sendEvent(browser->viewport(), &event);
     for (QWidget* top : QApplication::topLevelWidgets()) {
         EXPECT_FALSE(qobject_cast<QMenu*>(top) != nullptr && top->isVisible());

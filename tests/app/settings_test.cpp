@@ -1,9 +1,9 @@
 #include "app/check_box_settings.h"
 #include "app/gui/check_boxes.h"
-#include "app/ini_file.h"
 #include "app/gui/main_window.h"
-#include "app/skin.h"
 #include "app/gui/skin_style.h"
+#include "app/ini_file.h"
+#include "app/skin.h"
 #include "platform/charset.h"
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -113,12 +113,9 @@ TEST(Skin, ColourShiftTable) {
         const char* shifted;
     };
     const Case cases[] = {
-        {"#FF0000", 120, 0, "#00FF00"},
-        {"#FF0000", -120, 0, "#0000FF"},
-        {"#FF0000", 180, 0, "#00FFFF"},
-        {"#0088FF", 0, -100, "#808080"},
-        {"#808080", 90, 100, "#808080"},
-        {"#ffffff", 33, 50, "#FFFFFF"},
+        {"#FF0000", 120, 0, "#00FF00"},  {"#FF0000", -120, 0, "#0000FF"},
+        {"#FF0000", 180, 0, "#00FFFF"},  {"#0088FF", 0, -100, "#808080"},
+        {"#808080", 90, 100, "#808080"}, {"#ffffff", 33, 50, "#FFFFFF"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(shiftColour(c.colour, c.hue, c.sat), c.shifted) << c.colour << " " << c.hue;

@@ -1,5 +1,5 @@
-#include "platform/temp_pages.h"
 #include "app/single_instance.h"
+#include "platform/temp_pages.h"
 
 #include <QProcess>
 #include <QThread>

@@ -61,13 +61,16 @@ TEST(WindowsDisplayName, VersionTable) {
 }
 
 TEST(SystemDisplayName, PrettyNameOfOsRelease) {
-    EXPECT_EQ(prettyNameFromOsRelease("NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 "
-                                      "(bookworm)\"\nID=debian\n"),
-              "Debian GNU/Linux 12 (bookworm)");
+    EXPECT_EQ(
+        prettyNameFromOsRelease("NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 "
+                                "(bookworm)\"\nID=debian\n"),
+        "Debian GNU/Linux 12 (bookworm)");
     EXPECT_EQ(prettyNameFromOsRelease("NAME=Alpine\n"), "Alpine");
     EXPECT_EQ(prettyNameFromOsRelease(""), "");
 }
 
-TEST(SystemDisplayName, LiveSystemHasAName) { EXPECT_FALSE(systemDisplayName().empty()); }
+TEST(SystemDisplayName, LiveSystemHasAName) {
+    EXPECT_FALSE(systemDisplayName().empty());
+}
 
 } // namespace

@@ -222,7 +222,8 @@ TEST(UrlParts, HostPortAndPath) {
 
 // Found by the URL fuzz target: a port that fits an int but no TCP port came back as given.
 TEST(UrlParts, PortBeyondTheLastTcpPortIsNoPort) {
-    for (const char* url : {"http://host:65536/", "http://host:8447844/c", "78]:8447844/c]:844/c"}) {
+    for (const char* url :
+         {"http://host:65536/", "http://host:8447844/c", "78]:8447844/c]:844/c"}) {
         EXPECT_EQ(urlPort(url), 0) << url;
     }
     EXPECT_EQ(urlPort("http://host:65535/"), 65535);

@@ -1,5 +1,4 @@
 #include "market/service_address.h"
-
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>

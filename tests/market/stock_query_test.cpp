@@ -101,7 +101,8 @@ TEST(DetailRows, ValuesAndComparisonColoursAgainstTheCurrentPrice) {
         EXPECT_EQ(rows[i].label, labels[i]) << i;
         EXPECT_EQ(rows[i].value, expected[i].value) << i;
         EXPECT_EQ(rows[i].valueColour, expected[i].colour) << i;
-        EXPECT_EQ(rows[i].background, i == 1 ? std::optional<Rgb>(rgbOf(208, 175, 76)) : std::nullopt)
+        EXPECT_EQ(rows[i].background,
+                  i == 1 ? std::optional<Rgb>(rgbOf(208, 175, 76)) : std::nullopt)
             << i;
     }
 }

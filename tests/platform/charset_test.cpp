@@ -43,12 +43,13 @@ TEST(Charset, DecodeAsNamedCharsets) {
 }
 
 TEST(Charset, GbkPrefixNeverSplitsACharacter) {
-    std::string gbk = utf8ToGbk("a中国");  // 1 + 2 + 2 bytes
+    std::string gbk = utf8ToGbk("a中国"); // 1 + 2 + 2 bytes
     struct Case {
         std::size_t limit;
         std::size_t expected;
     };
-    for (Case c : {Case{0, 0}, Case{1, 1}, Case{2, 1}, Case{3, 3}, Case{4, 3}, Case{5, 5}, Case{9, 5}}) {
+    for (Case c :
+         {Case{0, 0}, Case{1, 1}, Case{2, 1}, Case{3, 3}, Case{4, 3}, Case{5, 5}, Case{9, 5}}) {
         EXPECT_EQ(gbkPrefix(gbk, c.limit).size(), c.expected) << "limit " << c.limit;
     }
 }

@@ -78,8 +78,9 @@ TEST(DesktopFolder, FromUserDirsWithHomeExpandedAndTrailingSlash) {
     ScopedEnv noConfig("XDG_CONFIG_HOME", nullptr);
     EXPECT_EQ(desktopFolder(), home + "/Desktop/");
     fs::create_directories(home + "/.config");
-    ASSERT_TRUE(writeFileAtomic(home + "/.config/user-dirs.dirs",
-                                "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/桌面\"\n"));
+    ASSERT_TRUE(
+        writeFileAtomic(home + "/.config/user-dirs.dirs",
+                        "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/桌面\"\n"));
     EXPECT_EQ(desktopFolder(), home + "/桌面/");
     ScopedEnv desktop("XDG_DESKTOP_DIR", "/srv/desk");
     EXPECT_EQ(desktopFolder(), "/srv/desk/");

@@ -1,6 +1,6 @@
 #include "platform/files.h"
-#include "portfolio/holding_printer.h"
 #include "portfolio/gui/holdings_page.h"
+#include "portfolio/holding_printer.h"
 #include "portfolio/monitor_registry.h"
 #include "support/test_env.h"
 #include "ui/gui/message_window.h"

@@ -27,4 +27,6 @@ MessageRecorder::MessageRecorder(int defaultAnswer) : m_defaultAnswer(defaultAns
     });
 }
 
-MessageRecorder::~MessageRecorder() { setMessageWindowHook({}); }
+MessageRecorder::~MessageRecorder() {
+    setMessageWindowHook({});
+}

@@ -31,7 +31,9 @@ void prepareEnvironment() {
 
 } // namespace
 
-const std::string& testRoot() { return g_root; }
+const std::string& testRoot() {
+    return g_root;
+}
 
 std::string makeTestFolder(const std::string& name) {
     fs::path folder = fs::path(g_root) / name;

@@ -50,7 +50,8 @@ TEST(CalculatorBox, ComputesFromTheControls) {
     auto* factors = calculator.findChild<QComboBox*>(QStringLiteral("计算器组合框2"));
     ASSERT_EQ(factors->count(), 7);
     EXPECT_EQ(factors->itemText(6), QStringLiteral("1.618"));
-    calculator.findChild<QLineEdit*>(QStringLiteral("计算器编辑框1"))->setText(QStringLiteral("20"));
+    calculator.findChild<QLineEdit*>(QStringLiteral("计算器编辑框1"))
+        ->setText(QStringLiteral("20"));
     calculator.findChild<QComboBox*>(QStringLiteral("计算器组合框1"))->setCurrentIndex(1);
     factors->setCurrentIndex(2);
     calculator.findChild<QPushButton*>(QStringLiteral("计算器按钮1"))->click();

@@ -4,8 +4,8 @@
 #include "platform/folders.h"
 #include "support/message_recorder.h"
 #include "support/test_env.h"
-#include "tools/reset.h"
 #include "tools/gui/reset_dialog.h"
+#include "tools/reset.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -18,7 +18,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
 
 class ResetDialogTest : public ::testing::Test {
 protected:

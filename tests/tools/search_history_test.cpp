@@ -22,15 +22,15 @@ TEST(SearchHistory, SameStockTwiceLeavesOneLineAtTheEnd) {
     history.record("sz000858", "五粮液");
     history.record("sh601988", "中国银行");
     EXPECT_EQ(history.text(), "sz000858/五粮液/\r\nsh601988/中国银行/\r\n");
-    EXPECT_EQ(recentNames(history),
-              (std::vector<std::string>{"中国银行", "五粮液", "", "", ""}));
+    EXPECT_EQ(recentNames(history), (std::vector<std::string>{"中国银行", "五粮液", "", "", ""}));
 }
 
 TEST(SearchHistory, RenamedStockGetsASecondLine) {
     SearchHistory history;
     history.record("sz000001", "深发展Ａ");
     history.record("sz000001", "平安银行");
-    EXPECT_EQ(history.lines(), (std::vector<std::string>{"sz000001/深发展Ａ/", "sz000001/平安银行/"}));
+    EXPECT_EQ(history.lines(),
+              (std::vector<std::string>{"sz000001/深发展Ａ/", "sz000001/平安银行/"}));
 }
 
 TEST(SearchHistory, BlankLinesOfTheFileDisappearAtTheNextRecord) {
@@ -64,8 +64,9 @@ TEST(SearchHistory, PartsOfLines) {
         const char* code;
         const char* name;
     };
-    for (Case c : {Case{"sh601988/中国银行/", "sh601988", "中国银行"}, Case{"no slash", "no slash", ""},
-                   Case{"one/slash", "one/slash", ""}, Case{"a/b/c", "ac", "b"}}) {
+    for (Case c :
+         {Case{"sh601988/中国银行/", "sh601988", "中国银行"}, Case{"no slash", "no slash", ""},
+          Case{"one/slash", "one/slash", ""}, Case{"a/b/c", "ac", "b"}}) {
         EXPECT_EQ(SearchHistory::codePart(c.line), c.code) << c.line;
         EXPECT_EQ(SearchHistory::namePart(c.line), c.name) << c.line;
     }

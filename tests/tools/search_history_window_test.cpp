@@ -1,14 +1,14 @@
+#include "app/gui/query_page.h"
 #include "platform/charset.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/folders.h"
-#include "ui/xls_export.h"
 #include "support/message_recorder.h"
 #include "support/test_env.h"
-#include "app/gui/query_page.h"
+#include "tools/gui/search_history_window.h"
 #include "tools/search_history.h"
 #include "ui/gui/link_label.h"
-#include "tools/gui/search_history_window.h"
+#include "ui/xls_export.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -24,9 +24,10 @@ namespace {
 class SearchHistoryWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(writeFileAtomic(programFile("ssjl.ini"),
-                                    utf8ToGbk("sh601988/中国银行/\r\nbroken line\r\nsz000858/五粮液/\r\n"
-                                              "sh600519/贵州茅台/\r\n")));
+        ASSERT_TRUE(
+            writeFileAtomic(programFile("ssjl.ini"),
+                            utf8ToGbk("sh601988/中国银行/\r\nbroken line\r\nsz000858/五粮液/\r\n"
+                                      "sh600519/贵州茅台/\r\n")));
     }
     void TearDown() override {
         setClockForTesting({});
@@ -45,9 +46,8 @@ TEST_F(SearchHistoryWindowTest, RowsNumberedByFileLineOldestFirstSkippingBrokenL
     EXPECT_EQ(window.windowTitle(), QStringLiteral("个股搜索全部记录"));
     QTableWidget* table = list(window);
     ASSERT_EQ(table->rowCount(), 3);
-    const char* expected[3][3] = {{"1", "sh601988", "中国银行"},
-                                  {"3", "sz000858", "五粮液"},
-                                  {"4", "sh600519", "贵州茅台"}};
+    const char* expected[3][3] = {
+        {"1", "sh601988", "中国银行"}, {"3", "sz000858", "五粮液"}, {"4", "sh600519", "贵州茅台"}};
     for (int r = 0; r < 3; ++r) {
         for (int c = 0; c < 3; ++c) {
             EXPECT_EQ(table->item(r, c)->text(), QString::fromUtf8(expected[r][c]));
@@ -81,7 +81,8 @@ TEST_F(SearchHistoryWindowTest, ExportWritesTheListToTheDesktop) {
     ASSERT_TRUE(bytes);
     std::string text = gbkToUtf8(*bytes);
     EXPECT_NE(text.find("岚湖股票搜索记录 导出时间：" + stamp), std::string::npos);
-    EXPECT_NE(text.find("    <th>序号</th>\r\n    <th>代码</th>\r\n    <th>名称</th>"), std::string::npos);
+    EXPECT_NE(text.find("    <th>序号</th>\r\n    <th>代码</th>\r\n    <th>名称</th>"),
+              std::string::npos);
     EXPECT_NE(text.find("    <td>3</td>\r\n    <td>sz000858</td>\r\n    <td>五粮液</td>"),
               std::string::npos);
 }

@@ -5,9 +5,9 @@
 #include "support/message_recorder.h"
 #include "support/sim_process.h"
 #include "support/test_env.h"
+#include "tools/gui/update_page.h"
 #include "tools/update_check.h"
 #include "tools/update_cipher.h"
-#include "tools/gui/update_page.h"
 #include "ui/gui/question_box.h"
 
 #include <QDesktopServices>
@@ -40,31 +40,39 @@ TEST(UpdateVerdict, Table) {
         const char* result;
     };
     const Case cases[] = {
-        {"same version", pageWith("1.0", "https://x/d", "无"), UpdateOutcome::UpToDate, "当前已是最新版本了"},
-        {"newer version", pageWith("1.1", "https://x/d", "修正"), UpdateOutcome::NewVersion, "检测到新版本"},
-        {"older version is news too", pageWith("0.9", "a", "b"), UpdateOutcome::NewVersion, "检测到新版本"},
-        {"empty version field differs", pageWith("", "a", "b"), UpdateOutcome::NewVersion, "检测到新版本"},
+        {"same version", pageWith("1.0", "https://x/d", "无"), UpdateOutcome::UpToDate,
+         "当前已是最新版本了"},
+        {"newer version", pageWith("1.1", "https://x/d", "修正"), UpdateOutcome::NewVersion,
+         "检测到新版本"},
+        {"older version is news too", pageWith("0.9", "a", "b"), UpdateOutcome::NewVersion,
+         "检测到新版本"},
+        {"empty version field differs", pageWith("", "a", "b"), UpdateOutcome::NewVersion,
+         "检测到新版本"},
         {"failed download", std::nullopt, UpdateOutcome::CheckFailed, "获取失败..."},
-        {"page without fields", std::string("<html>维护中</html>"), UpdateOutcome::CheckFailed, "获取失败..."},
-        {"a field missing its pair", std::string("~AB~ *CD* $EF"), UpdateOutcome::CheckFailed, "获取失败..."},
+        {"page without fields", std::string("<html>维护中</html>"), UpdateOutcome::CheckFailed,
+         "获取失败..."},
+        {"a field missing its pair", std::string("~AB~ *CD* $EF"), UpdateOutcome::CheckFailed,
+         "获取失败..."},
     };
     for (const Case& c : cases) {
         UpdateVerdict verdict = judgeUpdatePage(c.page, "1.0");
         EXPECT_EQ(verdict.outcome, c.outcome) << c.name;
         EXPECT_EQ(verdict.resultText, c.result) << c.name;
-        EXPECT_EQ(verdict.rgb, c.outcome == UpdateOutcome::UpToDate ? 0x008000u : 0xFF0000u) << c.name;
+        EXPECT_EQ(verdict.rgb, c.outcome == UpdateOutcome::UpToDate ? 0x008000u : 0xFF0000u)
+            << c.name;
     }
 }
 
 TEST(UpdateVerdict, DetailsOfANewVersionInChinese) {
-    UpdateVerdict verdict = judgeUpdatePage(pageWith("1.1", "https://x/d.tar.gz", "1、刷新更稳定"), "1.0");
+    UpdateVerdict verdict =
+        judgeUpdatePage(pageWith("1.1", "https://x/d.tar.gz", "1、刷新更稳定"), "1.0");
     EXPECT_EQ(verdict.details,
               "最新版本：1.1\r\n\r\n下载地址：https://x/d.tar.gz\r\n\r\n更新内容：1、刷新更稳定");
 }
 
 TEST(UpdateVerdict, OnlyTheFirstPairOfEachDelimiterCounts) {
-    auto fields = readUpdateFields("x ~" + field("1.2") + "~ y ~" + field("9.9") + "~ *" + field("a") +
-                                   "* $" + field("n") + "$");
+    auto fields = readUpdateFields("x ~" + field("1.2") + "~ y ~" + field("9.9") + "~ *" +
+                                   field("a") + "* $" + field("n") + "$");
     ASSERT_TRUE(fields);
     EXPECT_EQ(fields->version, "1.2");
 }
@@ -115,8 +123,12 @@ protected:
             ASSERT_TRUE(finished.wait(20000));
         }
     }
-    QLabel* result() { return m_page.findChild<QLabel*>(QStringLiteral("标签_日常任务_玄冥神殿2")); }
-    QPlainTextEdit* details() { return m_page.findChild<QPlainTextEdit*>(QStringLiteral("编辑框11")); }
+    QLabel* result() {
+        return m_page.findChild<QLabel*>(QStringLiteral("标签_日常任务_玄冥神殿2"));
+    }
+    QPlainTextEdit* details() {
+        return m_page.findChild<QPlainTextEdit*>(QStringLiteral("编辑框11"));
+    }
 
     UpdatePage m_page;
     MessageRecorder m_recorder;
@@ -169,7 +181,8 @@ TEST_F(UpdatePageTest, NetworkDownTellsTheUserAndFetchesNothing) {
     m_networkWorks = false;
     runCheckAndWait();
     ASSERT_EQ(m_recorder.messages().size(), 1u);
-    EXPECT_EQ(m_recorder.messages()[0].text, QStringLiteral("本机网络异常，无法更新，请检查您的电脑网络"));
+    EXPECT_EQ(m_recorder.messages()[0].text,
+              QStringLiteral("本机网络异常，无法更新，请检查您的电脑网络"));
     EXPECT_EQ(m_recorder.messages()[0].buttons, QStringList{QStringLiteral("取消")});
     EXPECT_TRUE(result()->isHidden());
 }

@@ -18,10 +18,12 @@ const MarkupCase kCases[] = {
     {"plain line", "hello", "<font color=\"#\">hello</font>\r\n"},
     {"colour anywhere colours the line", "abc{#FF0000}def",
      "<font color=\"#FF0000\">abcdef</font>\r\n"},
-    {"same colour twice removed both", "{#FF0000}a{#FF0000}b", "<font color=\"#FF0000\">ab</font>\r\n"},
+    {"same colour twice removed both", "{#FF0000}a{#FF0000}b",
+     "<font color=\"#FF0000\">ab</font>\r\n"},
     {"second different colour stays", "{#FF0000}a{#00FF00}b",
      "<font color=\"#FF0000\">a{#00FF00}b</font>\r\n"},
-    {"two different bold tokens", "{B:x} and {B:y}", "<font color=\"#\"><b>x</b> and <b>y</b></font>\r\n"},
+    {"two different bold tokens", "{B:x} and {B:y}",
+     "<font color=\"#\"><b>x</b> and <b>y</b></font>\r\n"},
     {"same bold token twice", "{B:x}{B:x}", "<font color=\"#\"><b>x</b><b>x</b></font>\r\n"},
     {"link", "{title:官网url:http://a.b/c}",
      "<font color=\"#\"><a href=\"http://a.b/c\" event=\"http://a.b/c\">官网</a></font>\r\n"},
@@ -30,11 +32,13 @@ const MarkupCase kCases[] = {
     {"label containing url is left alone", "{title:myurlsite url:http://x}",
      "<font color=\"#\">{title:myurlsite url:http://x}</font>\r\n"},
     {"unclosed tokens pass through", "{#abc {B:bold", "<font color=\"#\">{#abc {B:bold</font>\r\n"},
-    {"CR LF doubles its CR", "a\r\nb", "<font color=\"#\">a\r</font>\r\n<font color=\"#\">b</font>\r\n"},
+    {"CR LF doubles its CR", "a\r\nb",
+     "<font color=\"#\">a\r</font>\r\n<font color=\"#\">b</font>\r\n"},
     {"nothing escaped", "<i>&</i>", "<font color=\"#\"><i>&</i></font>\r\n"},
     {"empty text", "", "<font color=\"#\"></font>\r\n"},
     {"colour bold and link together", "{#0088FF}{B:提示}{title:看url:function}",
-     "<font color=\"#0088FF\"><b>提示</b><a href=\"function\" event=\"function\">看</a></font>\r\n"},
+     "<font color=\"#0088FF\"><b>提示</b><a href=\"function\" "
+     "event=\"function\">看</a></font>\r\n"},
 };
 
 TEST(MarkupToHtml, Table) {

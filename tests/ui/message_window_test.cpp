@@ -1,6 +1,6 @@
 #include "app/gui/skin_style.h"
-#include "ui/message_layout.h"
 #include "ui/gui/message_window.h"
+#include "ui/message_layout.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -9,7 +9,9 @@
 
 namespace {
 
-std::string bytesOfAscii(int n) { return std::string(static_cast<std::size_t>(n), 'a'); }
+std::string bytesOfAscii(int n) {
+    return std::string(static_cast<std::size_t>(n), 'a');
+}
 
 std::string repeated(const char* piece, int n) {
     std::string text;
@@ -149,16 +151,18 @@ TEST_F(MessageWindowTest, ShortCaptionsKeepTheDesignPlaces) {
 }
 
 TEST_F(MessageWindowTest, ClosingWithoutAButtonAnswersZero) {
-    EXPECT_EQ(showAndPress(0, QStringLiteral("提示"), QStringLiteral("x"), QStringLiteral("确定")), 0);
+    EXPECT_EQ(showAndPress(0, QStringLiteral("提示"), QStringLiteral("x"), QStringLiteral("确定")),
+              0);
 }
 
 TEST_F(MessageWindowTest, AHiddenButtonCannotBePressed) {
-    EXPECT_EQ(showAndPress(2, QStringLiteral("提示"), QStringLiteral("x"), QStringLiteral("确定")), 0);
+    EXPECT_EQ(showAndPress(2, QStringLiteral("提示"), QStringLiteral("x"), QStringLiteral("确定")),
+              0);
 }
 
 TEST_F(MessageWindowTest, LongTextGrowsWindowLabelAndMovesButtons) {
-    showAndPress(1, QStringLiteral("提示"), QString(176, QLatin1Char('a')), QStringLiteral("确定"), {},
-                 {}, true);
+    showAndPress(1, QStringLiteral("提示"), QString(176, QLatin1Char('a')), QStringLiteral("确定"),
+                 {}, {}, true);
     EXPECT_EQ(m_shown.size, QSize(428, 172 + 32));
     EXPECT_EQ(m_shown.label.height(), 48 + 32);
     EXPECT_EQ(m_shown.buttonTop, 92 + 32);

@@ -1,8 +1,8 @@
 #include "platform/charset.h"
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "ui/xls_export.h"
 #include "support/test_env.h"
+#include "ui/xls_export.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -42,15 +42,17 @@ TEST_F(ShanghaiClock, DateTimeTextKeepsEveryComponentWithoutLeadingZeros) {
 TEST_F(ShanghaiClock, MonitorListExportMatchesTheFixtureByteForByte) {
     setBeijingTime(1665911107);
     std::string path = makeTestFolder("desk") + "/x.xls";
-    ASSERT_TRUE(exportListAsXls(path, kMonitorList, true, "岚湖盈亏额导出 导出时间：" + dateTimeText()));
+    ASSERT_TRUE(
+        exportListAsXls(path, kMonitorList, true, "岚湖盈亏额导出 导出时间：" + dateTimeText()));
     EXPECT_EQ(readFile(path), readFile(testDataPath("monitor_export.xls")));
 }
 
 TEST(XlsExport, EmptyListWithoutTitleStartsWithTheTableLine) {
     ListContent empty{{"名称", "现价", "涨跌%", "盈亏额"}, {}};
     std::string bytes = xlsBytes(empty, true, "");
-    EXPECT_EQ(gbkToUtf8(bytes), "<table border=\"1\">\r\n  <tr>\r\n    <th>名称</th>\r\n    <th>现价</th>\r\n"
-                                "    <th>涨跌%</th>\r\n    <th>盈亏额</th>\r\n  </tr>\r\n</table>\r\n");
+    EXPECT_EQ(gbkToUtf8(bytes),
+              "<table border=\"1\">\r\n  <tr>\r\n    <th>名称</th>\r\n    <th>现价</th>\r\n"
+              "    <th>涨跌%</th>\r\n    <th>盈亏额</th>\r\n  </tr>\r\n</table>\r\n");
     EXPECT_EQ(xlsBytes(empty, false, ""), "<table border=\"1\">\r\n</table>\r\n");
 }
 

@@ -1,29 +1,29 @@
 #include "app/gui/main_window.h"
 
-#include "app/gui/check_boxes.h"
 #include "app/connectivity.h"
-#include "platform/temp_pages.h"
-#include "market/quote_urls.h"
-#include "platform/gui/shell.h"
-#include "app/gui/skin_style.h"
+#include "app/gui/check_boxes.h"
 #include "app/gui/query_page.h"
-#include "portfolio/gui/holdings_page.h"
 #include "app/gui/settings_page.h"
+#include "app/gui/skin_style.h"
 #include "app/gui/tray_icon.h"
+#include "market/quote_urls.h"
 #include "platform/folders.h"
+#include "platform/gui/shell.h"
+#include "platform/temp_pages.h"
 #include "portfolio/gui/boss_key.h"
-#include "portfolio/monitor_registry.h"
+#include "portfolio/gui/holdings_page.h"
 #include "portfolio/gui/monitor_window.h"
+#include "portfolio/monitor_registry.h"
 #include "portfolio/opacity_setting.h"
 #include "tools/gui/alarm_controls.h"
 #include "tools/gui/reset_dialog.h"
 #include "tools/gui/update_page.h"
 #include "ui/gui/browser_menu.h"
-#include "ui/gui/design.h"
-#include "ui/gui/resource_text.h"
 #include "ui/gui/colour.h"
+#include "ui/gui/design.h"
 #include "ui/gui/message_window.h"
 #include "ui/gui/notice_popup.h"
+#include "ui/gui/resource_text.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -104,8 +104,8 @@ void MainWindow::buildCaptionStrip() {
     addControl<QLabel>(this, "标签_版本号", QRect(134, 19, 24, 18), QString::fromUtf8(kVersion))
         ->setStyleSheet(QStringLiteral("color: #808080;"));
     for (const CaptionButtonDesign& design : kCaptionButtons) {
-        auto* button = addControl<QPushButton>(this, design.name, design.rect,
-                                               QString::fromUtf8(design.text));
+        auto* button =
+            addControl<QPushButton>(this, design.name, design.rect, QString::fromUtf8(design.text));
         button->setToolTip(QString::fromUtf8(design.hint));
         button->setAccessibleName(QString::fromUtf8(*design.hint ? design.hint : design.text));
         button->setFlat(true);
@@ -144,10 +144,12 @@ void MainWindow::buildTabs() {
     m_tabs->addTab(m_updatePage, QStringLiteral("检测更新"));
     connect(m_tabs, &QTabWidget::currentChanged, this, &MainWindow::onPageChanged);
     m_updatePage->setNetworkStateSource([this] {
-        return findChild<QLabel*>(QStringLiteral("标签_状态栏"))->text() == QStringLiteral("网络正常");
+        return findChild<QLabel*>(QStringLiteral("标签_状态栏"))->text() ==
+               QStringLiteral("网络正常");
     });
-    connect(m_settingsPage->findChild<QPushButton*>(QStringLiteral("超级按钮_配置管理_游戏控制_详情2")),
-            &QPushButton::clicked, this, [] { openWithDesktop(serviceUrl(Service::FeedbackPage)); });
+    connect(
+        m_settingsPage->findChild<QPushButton*>(QStringLiteral("超级按钮_配置管理_游戏控制_详情2")),
+        &QPushButton::clicked, this, [] { openWithDesktop(serviceUrl(Service::FeedbackPage)); });
 }
 
 void MainWindow::buildStatusLine() {
@@ -240,8 +242,9 @@ MainWindow::~MainWindow() = default;
 void MainWindow::wireMonitoring() {
     connect(m_holdingsPage->findChild<QPushButton*>(QStringLiteral("超级按钮_配置管理_确定")),
             &QPushButton::clicked, this, &MainWindow::startMonitoringFromPage);
-    m_bossKey = new BossKey(m_settingsPage->findChild<QKeySequenceEdit*>(QStringLiteral("热键框1")),
-                            [this] { minimiseToTray(); }, this);
+    m_bossKey = new BossKey(
+        m_settingsPage->findChild<QKeySequenceEdit*>(QStringLiteral("热键框1")),
+        [this] { minimiseToTray(); }, this);
     connect(m_settingsPage->findChild<QSlider*>(QStringLiteral("滑块条1")), &QSlider::valueChanged,
             this, [](int position) { saveOpacitySetting(position); });
 }
@@ -264,9 +267,10 @@ void MainWindow::checkNetworkAtStart() {
         startNetworkWatch();
         return;
     }
-    showMessageWindow(QStringLiteral("岚湖股票监控"),
-                      QStringLiteral("当前电脑网络异常，程序无法运行\r\n\r\n请检查您的电脑网络再试"),
-                      QStringLiteral("确定"));
+    showMessageWindow(
+        QStringLiteral("岚湖股票监控"),
+        QStringLiteral("当前电脑网络异常，程序无法运行\r\n\r\n请检查您的电脑网络再试"),
+        QStringLiteral("确定"));
     exitProgram();
 }
 

@@ -3,8 +3,8 @@
 #include "market/http_request.h"
 #include "tools/gui/calculator_box.h"
 #include "tools/gui/search_history_window.h"
-#include "ui/gui/design.h"
 #include "ui/gui/colour.h"
+#include "ui/gui/design.h"
 #include "ui/gui/link_label.h"
 #include "ui/gui/message_window.h"
 

@@ -75,8 +75,8 @@ void SettingsPage::buildOptions() {
         }
         y += 34;
     }
-    auto* slider = addControl<QSlider>(this, "滑块条1", QRect(150, onPage(0, 118, 0, 0).y(), 230, 24),
-                                       Qt::Horizontal);
+    auto* slider = addControl<QSlider>(
+        this, "滑块条1", QRect(150, onPage(0, 118, 0, 0).y(), 230, 24), Qt::Horizontal);
     slider->setRange(1, 255);
     slider->setValue(200);
     slider->setAccessibleName(QStringLiteral("小窗透明度"));
@@ -140,8 +140,9 @@ void SettingsPage::buildAlarm() {
 void SettingsPage::buildNotices() {
     auto* notice = addControl<QLabel>(
         this, "标签_日常任务_支线任务2", onPage(20, 380, 400, 40),
-        QStringLiteral("▲因软件编写暂不完善，为避免崩溃，部分功能暂时无法手动控制开闭，默认全为开启。"
-                       "将在下一版本修复。"));
+        QStringLiteral(
+            "▲因软件编写暂不完善，为避免崩溃，部分功能暂时无法手动控制开闭，默认全为开启。"
+            "将在下一版本修复。"));
     notice->setWordWrap(true);
     notice->setStyleSheet(QStringLiteral("color: #E0457B;"));
     addControl<QPushButton>(this, "超级按钮_配置管理_游戏控制_详情2", onPage(680, 420, 100, 30),

@@ -6,8 +6,8 @@
 #include <QApplication>
 
 void attachSkin(const QString& skin, int hueOffset, int saturationOffset) {
-    qApp->setStyleSheet(QString::fromStdString(
-        skinStyleSheet(skin.toStdString(), hueOffset, saturationOffset)));
+    qApp->setStyleSheet(
+        QString::fromStdString(skinStyleSheet(skin.toStdString(), hueOffset, saturationOffset)));
 }
 
 QString builtInSkin() {

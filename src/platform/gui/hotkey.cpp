@@ -54,8 +54,8 @@ void setGrab(Display* display, unsigned keycode, unsigned modifiers, bool grab) 
     Window root = DefaultRootWindow(display);
     for (unsigned lock : kLockVariants) {
         if (grab) {
-            XGrabKey(display, static_cast<int>(keycode), modifiers | lock, root, True, GrabModeAsync,
-                     GrabModeAsync);
+            XGrabKey(display, static_cast<int>(keycode), modifiers | lock, root, True,
+                     GrabModeAsync, GrabModeAsync);
         } else {
             XUngrabKey(display, static_cast<int>(keycode), modifiers | lock, root);
         }

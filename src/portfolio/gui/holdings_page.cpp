@@ -3,10 +3,10 @@
 #include "portfolio/allowed_chars.h"
 #include "portfolio/balloon_tips.h"
 #include "portfolio/monitor_registry.h"
-#include "ui/gui/typed_char_filter.h"
 #include "ui/gui/design.h"
 #include "ui/gui/focus_highlight.h"
 #include "ui/gui/message_window.h"
+#include "ui/gui/typed_char_filter.h"
 
 #include <QFrame>
 #include <QGroupBox>

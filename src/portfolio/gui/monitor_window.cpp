@@ -1,17 +1,17 @@
 #include "portfolio/gui/monitor_window.h"
 
-#include "portfolio/balloon_tips.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "portfolio/balloon_tips.h"
+#include "portfolio/gui/window_picture.h"
 #include "portfolio/monitor_registry.h"
 #include "portfolio/opacity_setting.h"
 #include "portfolio/placement.h"
-#include "portfolio/gui/window_picture.h"
-#include "ui/xls_export.h"
+#include "ui/gui/colour.h"
 #include "ui/gui/design.h"
 #include "ui/gui/message_window.h"
-#include "ui/gui/colour.h"
 #include "ui/gui/table_content.h"
+#include "ui/xls_export.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -31,8 +31,9 @@ CalculatorBox::CalculatorBox(QWidget* parent) : QGroupBox(parent) {
 }
 
 void CalculatorBox::calculate() {
-    if (auto result = goldenSectionResult(m_number->text().toStdString(), m_operator->currentIndex(),
-                                          m_factor->currentText().toStdString())) {
+    if (auto result =
+            goldenSectionResult(m_number->text().toStdString(), m_operator->currentIndex(),
+                                m_factor->currentText().toStdString())) {
         m_result->setText(QString::fromStdString(*result));
     }
 }

@@ -1,7 +1,6 @@
 #include "tools/gui/reset_dialog.h"
 
 #include "market/quote_urls.h"
-
 #include "platform/folders.h"
 #include "tools/reset.h"
 #include "ui/gui/design.h"

@@ -1,11 +1,11 @@
 #include "tools/gui/search_history_window.h"
 
 #include "platform/folders.h"
-#include "ui/xls_export.h"
 #include "tools/search_history.h"
 #include "ui/gui/design.h"
 #include "ui/gui/message_window.h"
 #include "ui/gui/table_content.h"
+#include "ui/xls_export.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -30,9 +30,11 @@ SearchHistoryWindow::SearchHistoryWindow(QWidget* parent) : QWidget(parent, Qt::
     setWindowTitle(QStringLiteral("个股搜索全部记录"));
     setWindowIcon(QIcon(QStringLiteral(":/icon.svg")));
     setFixedSize(356, 420);
-    addControl<QLabel>(this, "标签1", QRect(12, 10, 200, 24), QStringLiteral("每行单击可复制股票代码"));
-    auto* exportButton = addControl<QPushButton>(this, "超级按钮_配置管理_游戏控制_详情",
-                                                 QRect(236, 8, 108, 28), QStringLiteral("导出xls表格"));
+    addControl<QLabel>(this, "标签1", QRect(12, 10, 200, 24),
+                       QStringLiteral("每行单击可复制股票代码"));
+    auto* exportButton =
+        addControl<QPushButton>(this, "超级按钮_配置管理_游戏控制_详情", QRect(236, 8, 108, 28),
+                                QStringLiteral("导出xls表格"));
     connect(exportButton, &QPushButton::clicked, this, &SearchHistoryWindow::exportList);
 
     m_list = addControl<QTableWidget>(this, "超级列表框1", QRect(12, 44, 332, 364), 0, 3);
@@ -42,11 +44,11 @@ SearchHistoryWindow::SearchHistoryWindow(QWidget* parent) : QWidget(parent, Qt::
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     for (int c = 0; c < 3; ++c) {
-        m_list->setHorizontalHeaderItem(c, new QTableWidgetItem(QString::fromUtf8(kColumns[c].title)));
+        m_list->setHorizontalHeaderItem(c,
+                                        new QTableWidgetItem(QString::fromUtf8(kColumns[c].title)));
         m_list->setColumnWidth(c, kColumns[c].width);
     }
-    connect(m_list, &QTableWidget::cellClicked, this,
-            [this](int row, int) { copyCodeOfRow(row); });
+    connect(m_list, &QTableWidget::cellClicked, this, [this](int row, int) { copyCodeOfRow(row); });
     fillList();
 }
 
@@ -65,16 +67,17 @@ void SearchHistoryWindow::copyCodeOfRow(int row) {
         return;
     }
     QGuiApplication::clipboard()->setText(m_list->item(row, 1)->text());
-    showMessageWindow(QStringLiteral("提示"), m_list->item(row, 2)->text() + QStringLiteral("  代码已复制"),
+    showMessageWindow(QStringLiteral("提示"),
+                      m_list->item(row, 2)->text() + QStringLiteral("  代码已复制"),
                       QStringLiteral("确定"));
 }
 
 void SearchHistoryWindow::exportList() {
     std::string path = desktopFolder() + "岚湖股票搜索记录" + dateTimeText() + ".xls";
-    bool written =
-        exportListAsXls(path, listContentOf(*m_list), true, "岚湖股票搜索记录 导出时间：" + dateTimeText());
-    showMessageWindow(QStringLiteral("提示"),
-                      QString::fromStdString(written ? "xls表格文件已保存到桌面"
-                                                     : exportFailureText(path)),
-                      QStringLiteral("确定"));
+    bool written = exportListAsXls(path, listContentOf(*m_list), true,
+                                   "岚湖股票搜索记录 导出时间：" + dateTimeText());
+    showMessageWindow(
+        QStringLiteral("提示"),
+        QString::fromStdString(written ? "xls表格文件已保存到桌面" : exportFailureText(path)),
+        QStringLiteral("确定"));
 }

@@ -1,15 +1,15 @@
 #include "tools/gui/update_page.h"
 
-#include "platform/temp_pages.h"
-#include "platform/system_name.h"
 #include "market/http_request.h"
 #include "market/quote_urls.h"
-#include "platform/html_text.h"
 #include "platform/gui/shell.h"
+#include "platform/html_text.h"
+#include "platform/system_name.h"
+#include "platform/temp_pages.h"
 #include "tools/update_check.h"
 #include "ui/gui/browser_menu.h"
-#include "ui/gui/design.h"
 #include "ui/gui/colour.h"
+#include "ui/gui/design.h"
 #include "ui/gui/link_label.h"
 #include "ui/gui/message_window.h"
 #include "ui/gui/question_box.h"
@@ -25,8 +25,7 @@
 #include <QTextBrowser>
 #include <thread>
 
-UpdatePage::UpdatePage(QWidget* parent)
-    : QWidget(parent), m_systemName(systemDisplayName) {
+UpdatePage::UpdatePage(QWidget* parent) : QWidget(parent), m_systemName(systemDisplayName) {
     setObjectName("检测更新");
     m_checkButton = addControl<QPushButton>(this, "超级按钮_用户购卡4", onPage(20, 40, 100, 30),
                                             QStringLiteral("检测更新"));
@@ -51,9 +50,10 @@ UpdatePage::UpdatePage(QWidget* parent)
     system->setReadOnly(true);
     system->setAccessibleName(QStringLiteral("系统版本"));
 
-    auto* greeting = addControl<QLabel>(
-        this, "标签4", onPage(20, 230, 270, 160),
-        QStringLiteral("岚湖似火，寓意丰收。愿大家都能在茫茫股海里丰收满满\r\n\r\n创作不易，有能力的朋友可自愿性支持下"));
+    auto* greeting =
+        addControl<QLabel>(this, "标签4", onPage(20, 230, 270, 160),
+                           QStringLiteral("岚湖似火，寓意丰收。愿大家都能在茫茫股海里丰收满满\r\n\r"
+                                          "\n创作不易，有能力的朋友可自愿性支持下"));
     greeting->setWordWrap(true);
     m_picture = addControl<QLabel>(this, "图片框1", onPage(310, 190, 472, 270));
     m_picture->setAccessibleName(QStringLiteral("岚湖"));
@@ -65,9 +65,9 @@ UpdatePage::UpdatePage(QWidget* parent)
 // The greeting picture is drawn when the page is first shown, not while the program starts.
 void UpdatePage::showEvent(QShowEvent* event) {
     if (m_picture->pixmap().isNull()) {
-        m_picture->setPixmap(QPixmap(QStringLiteral(":/greeting.svg"))
-                                 .scaled(m_picture->size(), Qt::KeepAspectRatio,
-                                         Qt::SmoothTransformation));
+        m_picture->setPixmap(
+            QPixmap(QStringLiteral(":/greeting.svg"))
+                .scaled(m_picture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
     QWidget::showEvent(event);
 }
@@ -120,9 +120,9 @@ void UpdatePage::checkForUpdate() {
 
 void UpdatePage::showVerdict(const std::optional<std::string>& pageBytes) {
     m_checkButton->setEnabled(true);
-    m_pageText->setPlainText(pageBytes ? QString::fromStdString(htmlToPlainText(
-                                             decodePageText(*pageBytes)))
-                                       : QString());
+    m_pageText->setPlainText(
+        pageBytes ? QString::fromStdString(htmlToPlainText(decodePageText(*pageBytes)))
+                  : QString());
     UpdateVerdict verdict = judgeUpdatePage(pageBytes, m_ownVersion.toStdString());
     m_result->setText(QString::fromStdString(verdict.resultText));
     m_result->setStyleSheet(textColourRule(verdict.rgb));
@@ -137,9 +137,8 @@ void UpdatePage::showVerdict(const std::optional<std::string>& pageBytes) {
 }
 
 void UpdatePage::showWindows7NoticeIfNeeded() {
-    if (!needsWindows7Notice(findChild<QLineEdit*>(QStringLiteral("系统版本编辑框1"))
-                                 ->text()
-                                 .toStdString())) {
+    if (!needsWindows7Notice(
+            findChild<QLineEdit*>(QStringLiteral("系统版本编辑框1"))->text().toStdString())) {
         return;
     }
     QString page = resourceText(QStringLiteral(":/win7_notice.html"));

@@ -5,7 +5,9 @@
 #include <QColor>
 #include <QString>
 
-inline QColor toQColor(Rgb rgb) { return QColor::fromRgb(rgb); }
+inline QColor toQColor(Rgb rgb) {
+    return QColor::fromRgb(rgb);
+}
 
 // A style-sheet rule that gives a control's text this colour.
 inline QString textColourRule(Rgb rgb) {

@@ -18,7 +18,9 @@ Control* addControl(QWidget* parent, const char* name, QRect rect, Args&&... arg
 
 // Tab pages are laid out in the tab control's coordinates, which include the tab header strip.
 constexpr int kTabHeaderHeight = 26;
-inline QRect onPage(int x, int y, int w, int h) { return {x, y - kTabHeaderHeight, w, h}; }
+inline QRect onPage(int x, int y, int w, int h) {
+    return {x, y - kTabHeaderHeight, w, h};
+}
 
 // A rounded-rectangle window region over (0, 0)–(size) whose corners are ellipses of
 // cornerWidth × cornerHeight, as the design's rounded windows and buttons have.

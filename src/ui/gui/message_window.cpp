@@ -59,8 +59,7 @@ MessageWindow::MessageWindow(const QString& title, const QString& text, const QS
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen != nullptr) {
         QRect area = screen->availableGeometry();
-        move(area.center().x() - width() / 2,
-             area.center().y() - kHeight / 2 - growth.moveUp);
+        move(area.center().x() - width() / 2, area.center().y() - kHeight / 2 - growth.moveUp);
     }
 }
 
@@ -98,4 +97,6 @@ int showMessageWindow(const QString& title, const QString& text, const QString& 
     return window.answer();
 }
 
-void setMessageWindowHook(MessageWindowHook hook) { messageWindowHook() = std::move(hook); }
+void setMessageWindowHook(MessageWindowHook hook) {
+    messageWindowHook() = std::move(hook);
+}
