@@ -2,6 +2,7 @@
 // holdings against the loopback simulator at 0, 20 and 50 ms latency per answer, next to the
 // bound of the designed one-by-one order, 2 × N × latency (a quote and the index per holding).
 // Run: build/bench/monitor_refresh_bench
+#include "platform/deployment.h"
 #include "portfolio/monitor_refresh.h"
 #include "support/sim_process.h"
 
@@ -40,7 +41,9 @@ void monitorRefresh(benchmark::State& state) {
         state.SkipWithError("the simulator did not start");
         return;
     }
-    ::setenv("LANHU_SERVICE_BASE", sim.baseUrl().c_str(), 1);
+    Deployment standIn = deployment();
+    standIn.serviceBase = sim.baseUrl();
+    replaceDeployment(standIn);
     std::vector<Holding> list = holdings(count);
     RefreshRequest request = refreshRequestFor(list);
     std::atomic<bool> cancelled{false};

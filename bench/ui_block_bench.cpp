@@ -3,6 +3,7 @@
 // timer runs on the window's thread; the largest gap between two of its ticks, less the 1 ms
 // it waits, is the longest block. Prints "refresh_ms=X ui_block_ms=Y" for each of a few
 // refreshes. Run under a display (xvfb-run -a) or with QT_QPA_PLATFORM=offscreen.
+#include "platform/deployment.h"
 #include "portfolio/gui/monitor_window.h"
 #include "support/sim_process.h"
 
@@ -36,13 +37,15 @@ std::vector<Holding> holdings() {
 int main(int argc, char* argv[]) {
     std::string home = std::filesystem::temp_directory_path() / "lanhu-ui-block-bench";
     std::filesystem::create_directories(home);
-    ::setenv("LANHU_HOME", home.c_str(), 1);
+    Deployment standIn = deployment();
+    standIn.programHome = home;
     SimProcess sim({"--latency", std::to_string(kLatencyMs)});
     if (!sim.started()) {
         std::fprintf(stderr, "ui_block_bench: the simulator did not start\n");
         return 1;
     }
-    ::setenv("LANHU_SERVICE_BASE", sim.baseUrl().c_str(), 1);
+    standIn.serviceBase = sim.baseUrl();
+    replaceDeployment(standIn);
     QApplication app(argc, argv);
     MonitorWindow window({[] { return holdings(); }, false, {}});
     window.show();

@@ -7,6 +7,7 @@
 // usage: refresh_fault_drill SIMULATOR [HOLDINGS] [MODE ...]
 
 #include "market/stock_query.h"
+#include "platform/deployment.h"
 #include "portfolio/monitor_refresh.h"
 #include "support/refused_base.h"
 
@@ -123,6 +124,12 @@ struct ModeResult {
     int recovered;
 };
 
+void useServiceBase(const std::string& base) {
+    Deployment standIn = deployment();
+    standIn.serviceBase = base;
+    replaceDeployment(standIn);
+}
+
 ModeResult runMode(const std::string& simPath, const std::string& mode, int holdingCount) {
     std::string base;
     std::unique_ptr<Simulator> faulty;
@@ -132,7 +139,7 @@ ModeResult runMode(const std::string& simPath, const std::string& mode, int hold
         faulty = std::make_unique<Simulator>(simPath, mode);
         base = faulty->base();
     }
-    ::setenv("LANHU_SERVICE_BASE", base.c_str(), 1);
+    useServiceBase(base);
     std::vector<Holding> rows = holdings(holdingCount);
     RefreshOutcome refresh = refreshOnce(rows);
 
@@ -141,7 +148,7 @@ ModeResult runMode(const std::string& simPath, const std::string& mode, int hold
     double querySeconds = std::chrono::duration<double>(Clock::now() - queryStart).count();
 
     Simulator healthy(simPath, "");
-    ::setenv("LANHU_SERVICE_BASE", healthy.base().c_str(), 1);
+    useServiceBase(healthy.base());
     RefreshOutcome after = refreshOnce(rows);
     bool recovered = after.aligned && after.realQuotes == holdingCount &&
                      fetchStockQuery(stockQueryUrls("sh601988", ChartKind::Daily)).has_value();

@@ -1,9 +1,9 @@
 #include "market/quote_urls.h"
 
 #include "market/service_address.h"
+#include "platform/deployment.h"
 
 #include <array>
-#include <cstdlib>
 
 namespace {
 
@@ -83,7 +83,6 @@ std::string probePageUrl() {
 }
 
 std::string probeMarker() {
-    const char* value = std::getenv("LANHU_PROBE_MARKER");
-    return value != nullptr && *value != '\0' ? std::string(value)
-                                              : std::string(kDefaultProbeMarker);
+    std::string marker = deployment().probeMarker;
+    return marker.empty() ? std::string(kDefaultProbeMarker) : marker;
 }

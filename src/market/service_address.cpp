@@ -1,13 +1,12 @@
 #include "market/service_address.h"
 
-#include <cstdlib>
+#include "platform/deployment.h"
 
 namespace {
 
 // Without trailing "/", and taken as http when it names no scheme; empty when unset.
 std::string serviceOverride() {
-    const char* value = std::getenv("LANHU_SERVICE_BASE");
-    std::string base = value ? value : "";
+    std::string base = deployment().serviceBase;
     while (base.ends_with('/')) {
         base.pop_back();
     }

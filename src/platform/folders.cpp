@@ -1,8 +1,8 @@
 #include "platform/folders.h"
 
+#include "platform/deployment.h"
 #include "platform/files.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -12,13 +12,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string envOr(const char* name, const std::string& fallback) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0' ? std::string(value) : fallback;
+std::string valueOr(const std::string& value, const std::string& fallback) {
+    return value.empty() ? fallback : value;
 }
 
-std::string homeFolder() {
-    return envOr("HOME", "/tmp");
+std::string homeFolder(const Deployment& d) {
+    return valueOr(d.home, "/tmp");
 }
 
 std::string withSlash(std::string path) {
@@ -40,8 +39,8 @@ bool isWritableFolder(const std::string& path) {
 }
 
 // XDG_DESKTOP_DIR as xdg-user-dirs writes it: XDG_DESKTOP_DIR="$HOME/Desktop".
-std::string desktopFromUserDirs() {
-    std::string config = envOr("XDG_CONFIG_HOME", homeFolder() + "/.config");
+std::string desktopFromUserDirs(const Deployment& d) {
+    std::string config = valueOr(d.configHome, homeFolder(d) + "/.config");
     auto text = readFile(config + "/user-dirs.dirs");
     if (!text) {
         return {};
@@ -55,7 +54,7 @@ std::string desktopFromUserDirs() {
         }
         std::string value = line.substr(key.size(), line.size() - key.size() - 1);
         if (value.rfind("$HOME", 0) == 0) {
-            value = homeFolder() + value.substr(5);
+            value = homeFolder(d) + value.substr(5);
         }
         return value;
     }
@@ -98,13 +97,14 @@ std::string chooseProgramFolder(const ProgramFolderFacts& facts) {
 }
 
 std::string programFolder() {
+    Deployment d = deployment();
     ProgramFolderFacts facts;
-    facts.lanhuHome = envOr("LANHU_HOME", "");
+    facts.lanhuHome = d.programHome;
     if (facts.lanhuHome.empty()) {
         facts.executableFolder = executableFolder();
         facts.executableFolderWritable = isWritableFolder(facts.executableFolder);
         facts.installed = installedShareFolder(facts.executableFolder).has_value();
-        facts.dataHome = envOr("XDG_DATA_HOME", homeFolder() + "/.local/share");
+        facts.dataHome = valueOr(d.dataHome, homeFolder(d) + "/.local/share");
     }
     std::string folder = chooseProgramFolder(facts);
     std::error_code ec;
@@ -117,15 +117,16 @@ std::string programFile(const std::string& name) {
 }
 
 std::string desktopFolder() {
-    std::string desktop = envOr("XDG_DESKTOP_DIR", desktopFromUserDirs());
-    return withSlash(desktop.empty() ? homeFolder() + "/Desktop" : desktop);
+    Deployment d = deployment();
+    std::string desktop = valueOr(d.desktopDirectory, desktopFromUserDirs(d));
+    return withSlash(desktop.empty() ? homeFolder(d) + "/Desktop" : desktop);
 }
 
 std::string tempFolder() {
-    return withSlash(envOr("TMPDIR", "/tmp"));
+    return withSlash(valueOr(deployment().tempDirectory, "/tmp"));
 }
 
 std::string runtimeFolder() {
-    std::string runtime = envOr("XDG_RUNTIME_DIR", "");
+    std::string runtime = deployment().runtimeDirectory;
     return runtime.empty() || !isWritableFolder(runtime) ? tempFolder() : withSlash(runtime);
 }

@@ -24,9 +24,9 @@ using namespace std::chrono_literals;
 TEST(CheckNetwork, TrueOnlyWhenTheProbePageCarriesTheMarker) {
     SimProcess sim;
     ASSERT_TRUE(sim.started());
-    ScopedEnv base("LANHU_SERVICE_BASE", sim.baseUrl().c_str());
+    ScopedDeployment base(&Deployment::serviceBase, sim.baseUrl());
     EXPECT_TRUE(checkNetwork());
-    ScopedEnv marker("LANHU_PROBE_MARKER", "不在页面上的短语");
+    ScopedDeployment marker(&Deployment::probeMarker, "不在页面上的短语");
     EXPECT_FALSE(checkNetwork());
 }
 
@@ -37,7 +37,7 @@ TEST(CheckNetwork, FalseForAForeignPageAnEmptyPageAndARefusedConnection) {
     SimProcess empty({"--fault", "empty"});
     ASSERT_TRUE(foreign.started() && empty.started());
     for (const std::string& site : {foreign.baseUrl(), empty.baseUrl(), refusedLoopbackBase()}) {
-        ScopedEnv base("LANHU_SERVICE_BASE", site.c_str());
+        ScopedDeployment base(&Deployment::serviceBase, site);
         EXPECT_FALSE(checkNetwork()) << site;
     }
 }
@@ -81,14 +81,14 @@ bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds l
 TEST(NetworkWatch, FollowsTheNetworkDownAndUpAgain) {
     auto sim = std::make_unique<SimProcess>();
     ASSERT_TRUE(sim->started());
-    ScopedEnv base("LANHU_SERVICE_BASE", sim->baseUrl().c_str());
+    ScopedDeployment base(&Deployment::serviceBase, sim->baseUrl());
     Results results;
     NetworkWatch watch([&](bool works) { results.add(works); }, 50ms);
     EXPECT_TRUE(waitFor([&] { return results.last() == true; }));
     sim.reset();
     EXPECT_TRUE(waitFor([&] { return results.last() == false; }));
     SimProcess again;
-    ScopedEnv newBase("LANHU_SERVICE_BASE", again.baseUrl().c_str());
+    ScopedDeployment newBase(&Deployment::serviceBase, again.baseUrl());
     EXPECT_TRUE(waitFor([&] { return results.last() == true; }));
 }
 
@@ -140,7 +140,7 @@ protected:
 
 TEST_F(StartUpProbe, WorkingNetworkTurnsTheStatusLineGreenAndTheWatchKeepsIt) {
     SimProcess sim;
-    ScopedEnv base("LANHU_SERVICE_BASE", sim.baseUrl().c_str());
+    ScopedDeployment base(&Deployment::serviceBase, sim.baseUrl());
     MainWindow window;
     window.startUp();
     MessageRecorder recorder;
@@ -160,7 +160,7 @@ TEST_F(StartUpProbe, WorkingNetworkTurnsTheStatusLineGreenAndTheWatchKeepsIt) {
 
 TEST_F(StartUpProbe, NoNetworkTellsTheUserThenExitsThroughTheExitRoutine) {
     std::string dead = refusedLoopbackBase();
-    ScopedEnv base("LANHU_SERVICE_BASE", dead.c_str());
+    ScopedDeployment base(&Deployment::serviceBase, dead);
     auto* window = new MainWindow;
     window->startUp();
     QSignalSpy exited(window, &MainWindow::exited);

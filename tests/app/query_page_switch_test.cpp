@@ -90,7 +90,7 @@ TEST_F(QueryPageSwitchTest, AutoRefreshPullsTheWindowBackToTheQueryPage) {
         {"/list=sz000858", sinaReplyBytes({.code = "sz000858", .name = "五粮液"})},
         {"/newchart/daily/n/sz000858.gif", tinyGifBytes()},
     }));
-    ScopedEnv base("LANHU_SERVICE_BASE", server.url("").c_str());
+    ScopedDeployment base(&Deployment::serviceBase, server.url(""));
     tabs()->setCurrentIndex(kQueryPage);
     control<QLineEdit>("编辑框8")->setText(QStringLiteral("sz000858"));
     auto* page = control<QueryPage>("个股查询");

@@ -89,7 +89,7 @@ protected:
         }
         m_sim = std::make_unique<SimProcess>(std::vector<std::string>{"--replies", replies});
         ASSERT_TRUE(m_sim->started());
-        m_base = std::make_unique<ScopedEnv>("LANHU_SERVICE_BASE", m_sim->baseUrl().c_str());
+        m_base = std::make_unique<ScopedDeployment>(&Deployment::serviceBase, m_sim->baseUrl());
     }
 
     // A loopback server that answers one stock and remembers every request.
@@ -100,7 +100,7 @@ protected:
             {"/newchart/daily/n/sz000858.gif", tinyGifBytes()},
             {"/newchart/min/n/sz000858.gif", tinyGifBytes()},
         }));
-        m_base = std::make_unique<ScopedEnv>("LANHU_SERVICE_BASE", m_server->url("").c_str());
+        m_base = std::make_unique<ScopedDeployment>(&Deployment::serviceBase, m_server->url(""));
     }
 
     template <typename T> T* control(const char* name) {
@@ -146,7 +146,7 @@ protected:
 
     std::unique_ptr<SimProcess> m_sim;
     std::unique_ptr<CaptureServer> m_server;
-    std::unique_ptr<ScopedEnv> m_base;
+    std::unique_ptr<ScopedDeployment> m_base;
     MessageRecorder m_messages;
     QueryPage m_page;
 };

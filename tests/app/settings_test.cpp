@@ -83,7 +83,7 @@ TEST_F(CheckBoxRestore, MissingFileLeavesEveryBoxAsDesigned) {
 
 TEST_F(CheckBoxRestore, EmptyPathUsesDefaultFileAndCreatesItsFolder) {
     std::string home = makeTestFolder("fresh-home") + "/deeper/still";
-    ScopedEnv lanhuHome("LANHU_HOME", home.c_str());
+    ScopedDeployment lanhuHome(&Deployment::programHome, home);
     EXPECT_EQ(restoreCheckBoxes(m_window.get(), QString()), 6);
     EXPECT_TRUE(std::filesystem::is_directory(home + "/data"));
     EXPECT_EQ(defaultCheckBoxSettingsPath(), home + "/data/setsoft.ini");

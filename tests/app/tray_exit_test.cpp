@@ -29,11 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string programFolderOfTheProcess() {
-    const char* home = std::getenv("LANHU_HOME");
-    return home != nullptr ? home : testRoot() + "/program";
-}
-
 std::string defaultHoldings() {
     return readFile(testDataPath("default_holdings.ini")).value();
 }
@@ -68,9 +63,8 @@ public:
             return 1;
         });
         setTrayAvailabilityHook([this] { return trayHost; });
-        oldHome = programFolderOfTheProcess();
         home = makeTestFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        ::setenv("LANHU_HOME", home.c_str(), 1);
+        programHome = std::make_unique<ScopedDeployment>(&Deployment::programHome, home);
     }
 
     void TearDown() override {
@@ -81,7 +75,7 @@ public:
         setMessageWindowHook({});
         setTrayAvailabilityHook({});
         unregisterMonitorWindow();
-        ::setenv("LANHU_HOME", oldHome.c_str(), 1);
+        programHome.reset();
     }
 
     void start() {
@@ -120,7 +114,7 @@ public:
     bool trayHost = true;
     std::vector<Shown> shown;
     std::string home;
-    std::string oldHome;
+    std::unique_ptr<ScopedDeployment> programHome;
     QPointer<MainWindow> window;
 };
 

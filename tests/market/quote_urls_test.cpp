@@ -1,40 +1,14 @@
 #include "market/quote_urls.h"
+#include "support/test_env.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
 
 namespace {
 
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name)) {
-            m_old = old;
-        }
-        if (value != nullptr) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (m_old) {
-            ::setenv(m_name, m_old->c_str(), 1);
-        } else {
-            ::unsetenv(m_name);
-        }
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
-
 TEST(QuoteUrls, DefaultsAreTheRealServicesWithCodesAsTyped) {
-    ScopedEnv base("LANHU_SERVICE_BASE", nullptr);
+    ScopedDeployment base(&Deployment::serviceBase, "");
     EXPECT_EQ(tencentQuoteUrl("sh601988"), "http://qt.gtimg.cn/q=sh601988");
     EXPECT_EQ(tencentQuoteUrl("SH601988"), "http://qt.gtimg.cn/q=SH601988");
     EXPECT_EQ(tencentQuoteUrl(" sz000858 "), "http://qt.gtimg.cn/q= sz000858 ");
@@ -50,7 +24,7 @@ struct ChartCase {
 };
 
 TEST(QuoteUrls, ChartKindsFollowTheListOrder) {
-    ScopedEnv base("LANHU_SERVICE_BASE", nullptr);
+    ScopedDeployment base(&Deployment::serviceBase, "");
     const ChartCase cases[] = {
         {0, "/newchart/daily/n/sz000858.gif"},
         {1, "/newchart/weekly/n/sz000858.gif"},
@@ -68,7 +42,7 @@ TEST(QuoteUrls, ChartKindsFollowTheListOrder) {
 }
 
 TEST(QuoteUrls, ServiceBaseReplacesSchemeAndHostOfEveryServiceButKeepsPaths) {
-    ScopedEnv base("LANHU_SERVICE_BASE", "http://127.0.0.1:8123/");
+    ScopedDeployment base(&Deployment::serviceBase, "http://127.0.0.1:8123/");
     EXPECT_EQ(tencentQuoteUrl("sh601988"), "http://127.0.0.1:8123/q=sh601988");
     EXPECT_EQ(sinaQuoteUrl("sh601988"), "http://127.0.0.1:8123/list=sh601988");
     EXPECT_EQ(chartImageUrl(ChartKind::Minute, "sh601988"),
@@ -85,22 +59,22 @@ TEST(QuoteUrls, ServiceBaseReplacesSchemeAndHostOfEveryServiceButKeepsPaths) {
 }
 
 TEST(QuoteUrls, ServiceBaseWithoutSchemeIsTakenAsHttp) {
-    ScopedEnv base("LANHU_SERVICE_BASE", "127.0.0.1:9");
+    ScopedDeployment base(&Deployment::serviceBase, "127.0.0.1:9");
     EXPECT_EQ(tencentQuoteUrl("sh000001"), "http://127.0.0.1:9/q=sh000001");
 }
 
 TEST(QuoteUrls, EmptyServiceBaseKeepsTheDefaults) {
-    ScopedEnv base("LANHU_SERVICE_BASE", "");
+    ScopedDeployment base(&Deployment::serviceBase, "");
     EXPECT_EQ(tencentQuoteUrl("sh000001"), "http://qt.gtimg.cn/q=sh000001");
 }
 
 TEST(ProbeMarker, IsATwelveByteUtf8PhraseUnlessTheEnvironmentSaysOtherwise) {
     {
-        ScopedEnv marker("LANHU_PROBE_MARKER", nullptr);
+        ScopedDeployment marker(&Deployment::probeMarker, "");
         EXPECT_EQ(probeMarker(), "百度一下");
         EXPECT_EQ(probeMarker().size(), 12u);
     }
-    ScopedEnv marker("LANHU_PROBE_MARKER", "岚湖测试");
+    ScopedDeployment marker(&Deployment::probeMarker, "岚湖测试");
     EXPECT_EQ(probeMarker(), "岚湖测试");
 }
 

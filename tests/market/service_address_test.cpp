@@ -6,16 +6,14 @@
 namespace {
 
 TEST(ServiceAddress, WithoutOverrideEverythingStays) {
-    for (const char* value : {static_cast<const char*>(nullptr), ""}) {
-        ScopedEnv override("LANHU_SERVICE_BASE", value);
-        EXPECT_EQ(serviceBase("http://qt.gtimg.cn"), "http://qt.gtimg.cn");
-        EXPECT_EQ(rebaseUrl("https://hq.sinajs.cn/list=sh600519"),
-                  "https://hq.sinajs.cn/list=sh600519");
-    }
+    ScopedDeployment override(&Deployment::serviceBase, "");
+    EXPECT_EQ(serviceBase("http://qt.gtimg.cn"), "http://qt.gtimg.cn");
+    EXPECT_EQ(rebaseUrl("https://hq.sinajs.cn/list=sh600519"),
+              "https://hq.sinajs.cn/list=sh600519");
 }
 
 TEST(ServiceAddress, OverrideReplacesSchemeHostAndPort) {
-    ScopedEnv override("LANHU_SERVICE_BASE", "http://127.0.0.1:8080/");
+    ScopedDeployment override(&Deployment::serviceBase, "http://127.0.0.1:8080/");
     EXPECT_EQ(serviceBase("http://qt.gtimg.cn"), "http://127.0.0.1:8080");
     const std::pair<std::string, std::string> cases[] = {
         {"http://qt.gtimg.cn/q=sh600519", "http://127.0.0.1:8080/q=sh600519"},

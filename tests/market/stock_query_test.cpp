@@ -125,11 +125,11 @@ protected:
     void serve(std::map<std::string, std::string> bodies) {
         m_base.reset();
         m_server = std::make_unique<CaptureServer>(cannedReplies(std::move(bodies)));
-        m_base = std::make_unique<ScopedEnv>("LANHU_SERVICE_BASE", m_server->url("").c_str());
+        m_base = std::make_unique<ScopedDeployment>(&Deployment::serviceBase, m_server->url(""));
     }
 
     std::unique_ptr<CaptureServer> m_server;
-    std::unique_ptr<ScopedEnv> m_base;
+    std::unique_ptr<ScopedDeployment> m_base;
 };
 
 TEST_F(StockQueryFetch, AsksTencentThenSinaWithItsRefererThenTheChart) {

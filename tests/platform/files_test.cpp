@@ -66,28 +66,28 @@ TEST(ProgramFolder, ChoiceTable) {
 
 TEST(ProgramFolder, FollowsLanhuHomeAndNamesFilesInIt) {
     std::string folder = makeTestFolder("home-override");
-    ScopedEnv home("LANHU_HOME", (folder + "/").c_str());
+    ScopedDeployment home(&Deployment::programHome, (folder + "/"));
     EXPECT_EQ(programFolder(), folder);
     EXPECT_EQ(programFile("1.ini"), folder + "/1.ini");
 }
 
 TEST(DesktopFolder, FromUserDirsWithHomeExpandedAndTrailingSlash) {
     std::string home = makeTestFolder("desk-home");
-    ScopedEnv homeEnv("HOME", home.c_str());
-    ScopedEnv noDesktop("XDG_DESKTOP_DIR", nullptr);
-    ScopedEnv noConfig("XDG_CONFIG_HOME", nullptr);
+    ScopedDeployment homeEnv(&Deployment::home, home);
+    ScopedDeployment noDesktop(&Deployment::desktopDirectory, "");
+    ScopedDeployment noConfig(&Deployment::configHome, "");
     EXPECT_EQ(desktopFolder(), home + "/Desktop/");
     fs::create_directories(home + "/.config");
     ASSERT_TRUE(
         writeFileAtomic(home + "/.config/user-dirs.dirs",
                         "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/桌面\"\n"));
     EXPECT_EQ(desktopFolder(), home + "/桌面/");
-    ScopedEnv desktop("XDG_DESKTOP_DIR", "/srv/desk");
+    ScopedDeployment desktop(&Deployment::desktopDirectory, "/srv/desk");
     EXPECT_EQ(desktopFolder(), "/srv/desk/");
 }
 
 TEST(TempFolder, EndsWithSlash) {
-    ScopedEnv tmp("TMPDIR", "/var/tmp");
+    ScopedDeployment tmp(&Deployment::tempDirectory, "/var/tmp");
     EXPECT_EQ(tempFolder(), "/var/tmp/");
 }
 

@@ -274,7 +274,7 @@ TEST(MonitorRefresh, AsksEachQuoteAndTheIndexOnceAndKeepsHoldingsOrder) {
     std::string liquor = tencentReply("sz000858", "五粮液", "150.00", "-1.00", "-0.66");
     CaptureServer server(
         quotesByCode({{"sh601988", bank}, {"sz000858", liquor}, {"sh000001", kIndexUp}}));
-    ScopedEnv base("LANHU_SERVICE_BASE", server.url("").c_str());
+    ScopedDeployment base(&Deployment::serviceBase, server.url(""));
     std::vector<Holding> holdings = {
         {"sz000858", "155.52", "2500"}, {"sh601988", "5.2", "1000"}, {"sz000858", "150", "100"}};
     std::atomic<bool> cancelled{false};
@@ -316,7 +316,7 @@ TEST(MonitorRefresh, ConcurrentRefreshShowsWhatTheOneByOneOrderShowed) {
     }
     SimProcess sim({"--replies", folder});
     ASSERT_TRUE(sim.started());
-    ScopedEnv base("LANHU_SERVICE_BASE", sim.baseUrl().c_str());
+    ScopedDeployment base(&Deployment::serviceBase, sim.baseUrl());
     const std::vector<std::string> codes = {"sh601988", "sh99999",  "sz000858", "sh600519",
                                             "xx000001", "sz000858", "sh601988"};
     std::vector<Holding> holdings;
@@ -438,7 +438,7 @@ private:
 
 TEST(MonitorRefresh, NoMoreRequestsInFlightThanTheBoundAndConnectionsAreReused) {
     InFlightServer server(kIndexUp);
-    ScopedEnv base("LANHU_SERVICE_BASE", server.baseUrl().c_str());
+    ScopedDeployment base(&Deployment::serviceBase, server.baseUrl());
     std::vector<Holding> holdings(3 * kRefreshConnections, {"sh601988", "5.2", "1000"});
     std::atomic<bool> cancelled{false};
     RefreshReplies replies = fetchRefreshReplies(refreshRequestFor(holdings), cancelled);
@@ -450,7 +450,7 @@ TEST(MonitorRefresh, NoMoreRequestsInFlightThanTheBoundAndConnectionsAreReused) 
 
 TEST(MonitorRefresh, RefusedConnectionGivesEmptyRepliesAndMissingRows) {
     std::string base = "http://127.0.0.1:" + std::to_string(CaptureServer::closedPort());
-    ScopedEnv service("LANHU_SERVICE_BASE", base.c_str());
+    ScopedDeployment service(&Deployment::serviceBase, base);
     std::vector<Holding> holdings = {{"sh601988", "5.2", "1000"}};
     std::atomic<bool> cancelled{false};
     RefreshReplies replies = fetchRefreshReplies(refreshRequestFor(holdings), cancelled);
@@ -463,7 +463,7 @@ TEST(MonitorRefresh, RefusedConnectionGivesEmptyRepliesAndMissingRows) {
 
 TEST(MonitorRefresh, CancelledBeforeStartAsksNothing) {
     CaptureServer server;
-    ScopedEnv base("LANHU_SERVICE_BASE", server.url("").c_str());
+    ScopedDeployment base(&Deployment::serviceBase, server.url(""));
     std::atomic<bool> cancelled{true};
     RefreshReplies replies =
         fetchRefreshReplies(refreshRequestFor({{"sh601988", "5.2", "1000"}}), cancelled);

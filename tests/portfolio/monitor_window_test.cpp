@@ -82,7 +82,7 @@ class MonitorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_home = makeTestFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        m_homeEnv = std::make_unique<ScopedEnv>("LANHU_HOME", m_home.c_str());
+        m_homeEnv = std::make_unique<ScopedDeployment>(&Deployment::programHome, m_home);
         ASSERT_TRUE(writeFileAtomic(
             m_home + "/1.ini",
             encodeHoldingsFile({{"sh601988", "5.2", "1000"}, {"sz000858", "155.52", "2500"}})));
@@ -127,7 +127,7 @@ protected:
     }
 
     std::string m_home;
-    std::unique_ptr<ScopedEnv> m_homeEnv;
+    std::unique_ptr<ScopedDeployment> m_homeEnv;
     QPointer<MainWindow> m_main;
     MessageRecorder m_messages;
 };
@@ -135,7 +135,7 @@ protected:
 TEST_F(MonitorTest, OpensWithItsDesignAndShowsRowsAndTitleAfterOneRefresh) {
     SimProcess sim;
     ASSERT_TRUE(sim.started());
-    ScopedEnv base("LANHU_SERVICE_BASE", sim.baseUrl().c_str());
+    ScopedDeployment base(&Deployment::serviceBase, sim.baseUrl());
     startMain();
     pressStartMonitoring();
     QPointer<MonitorWindow> monitor = openMonitor();
@@ -268,7 +268,7 @@ TEST_F(MonitorTest, NoHoldingsLeavesTitleAndIndexLineAsDesigned) {
 TEST_F(MonitorTest, TickDuringARefreshWaitsForItAndTheNextStartsWhenItEnds) {
     CaptureServer server(
         CaptureServer::reply("200 OK", "", tencentReply("sh601988", "中国银行", "5.50", "1.85")));
-    ScopedEnv base("LANHU_SERVICE_BASE", server.url("").c_str());
+    ScopedDeployment base(&Deployment::serviceBase, server.url(""));
     QPointer<MonitorWindow> monitor = openStandalone({{"sh601988", "5.2", "1000"}});
     ASSERT_TRUE(monitor);
     QSignalSpy refreshed(monitor.data(), &MonitorWindow::refreshed);
@@ -427,9 +427,9 @@ protected:
                                     tencentReply("sh601988", "股票A", "5.50", "1.85")));
         m_sim = std::make_unique<SimProcess>(std::vector<std::string>{"--replies", replies});
         ASSERT_TRUE(m_sim->started());
-        m_base = std::make_unique<ScopedEnv>("LANHU_SERVICE_BASE", m_sim->baseUrl().c_str());
+        m_base = std::make_unique<ScopedDeployment>(&Deployment::serviceBase, m_sim->baseUrl());
         m_desktop = makeTestFolder("desktop");
-        m_desktopEnv = std::make_unique<ScopedEnv>("XDG_DESKTOP_DIR", m_desktop.c_str());
+        m_desktopEnv = std::make_unique<ScopedDeployment>(&Deployment::desktopDirectory, m_desktop);
         m_monitor = openStandalone({{"sh601988", "5.2", "1000"}});
         ASSERT_TRUE(m_monitor);
         ASSERT_TRUE(refreshOnce(*m_monitor));
@@ -448,9 +448,9 @@ protected:
     }
 
     std::unique_ptr<SimProcess> m_sim;
-    std::unique_ptr<ScopedEnv> m_base;
+    std::unique_ptr<ScopedDeployment> m_base;
     std::string m_desktop;
-    std::unique_ptr<ScopedEnv> m_desktopEnv;
+    std::unique_ptr<ScopedDeployment> m_desktopEnv;
     QPointer<MonitorWindow> m_monitor;
 };
 
@@ -523,7 +523,7 @@ TEST_F(MonitorExportTest, DesktopThatCannotHoldFilesSaysItFailedForBothKinds) {
     // /proc stands for a folder that exists and takes no new files, whoever asks.
     for (const std::string& desktop :
          {testRoot() + "/no/such/desktop", notAFolder, std::string("/proc")}) {
-        ScopedEnv broken("XDG_DESKTOP_DIR", desktop.c_str());
+        ScopedDeployment broken(&Deployment::desktopDirectory, desktop);
         m_messages.clear();
         chooseExport(1);
         chooseExport(2);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/deployment.h"
+
 #include <string>
 
 // The temporary folder this test process runs in. LANHU_HOME, HOME, TMPDIR and
@@ -11,7 +13,21 @@ std::string makeTestFolder(const std::string& name);
 
 std::string testDataPath(const std::string& name);
 
-// Sets (or, with nullptr, removes) an environment variable for the life of the object.
+// Replaces one value of the program's deployment for the life of the object; the whole value
+// as it was comes back at the end.
+class ScopedDeployment {
+public:
+    ScopedDeployment(std::string Deployment::*field, std::string value);
+    ~ScopedDeployment();
+    ScopedDeployment(const ScopedDeployment&) = delete;
+    ScopedDeployment& operator=(const ScopedDeployment&) = delete;
+
+private:
+    Deployment m_old;
+};
+
+// Sets (or, with nullptr, removes) a variable that a library reads (SDL's audio driver, PATH,
+// TZ) for the life of the object. The program's own variables go through ScopedDeployment.
 class ScopedEnv {
 public:
     ScopedEnv(const char* name, const char* value);

@@ -27,6 +27,9 @@ void prepareEnvironment() {
     // own simulator, they all go to a loopback port where nothing listens.
     ::setenv("LANHU_SERVICE_BASE", "http://127.0.0.1:9", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // Child processes (the program, the simulator) read the variables; this process reads them
+    // once, here.
+    replaceDeployment(deploymentFromEnvironment());
 }
 
 } // namespace
@@ -44,6 +47,17 @@ std::string makeTestFolder(const std::string& name) {
 
 std::string testDataPath(const std::string& name) {
     return std::string(LANHU_TEST_DATA_DIR) + "/" + name;
+}
+
+ScopedDeployment::ScopedDeployment(std::string Deployment::*field, std::string value)
+    : m_old(deployment()) {
+    Deployment changed = m_old;
+    changed.*field = std::move(value);
+    replaceDeployment(std::move(changed));
+}
+
+ScopedDeployment::~ScopedDeployment() {
+    replaceDeployment(m_old);
 }
 
 ScopedEnv::ScopedEnv(const char* name, const char* value) : m_name(name) {

@@ -146,7 +146,7 @@ TEST_F(ResetDialogTest, ReadOnlyHoldingsFileReportsFailureAndKeepsTheDialogOpen)
 TEST_F(ResetDialogTest, UnwritableProgramFolderReportsFailure) {
     std::string blocker = makeTestFolder("blocked") + "/file";
     ASSERT_TRUE(writeFileAtomic(blocker, "x"));
-    ScopedEnv home("LANHU_HOME", (blocker + "/program").c_str());
+    ScopedDeployment home(&Deployment::programHome, (blocker + "/program"));
     answer(2);
     pressReset();
     ASSERT_EQ(m_messages.size(), 2u);

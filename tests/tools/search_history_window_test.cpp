@@ -69,7 +69,7 @@ TEST_F(SearchHistoryWindowTest, ClickingARowCopiesItsCodeAndSaysSo) {
 
 TEST_F(SearchHistoryWindowTest, ExportWritesTheListToTheDesktop) {
     std::string desktop = makeTestFolder("desktop");
-    ScopedEnv desktopEnv("XDG_DESKTOP_DIR", desktop.c_str());
+    ScopedDeployment desktopEnv(&Deployment::desktopDirectory, desktop);
     auto at = WallClock::from_time_t(1665882307);
     setClockForTesting([at] { return at; });
     SearchHistoryWindow window;
@@ -88,7 +88,7 @@ TEST_F(SearchHistoryWindowTest, ExportWritesTheListToTheDesktop) {
 }
 
 TEST_F(SearchHistoryWindowTest, ExportToAMissingDesktopSaysItFailed) {
-    ScopedEnv desktopEnv("XDG_DESKTOP_DIR", (testRoot() + "/no/such/desktop").c_str());
+    ScopedDeployment desktopEnv(&Deployment::desktopDirectory, (testRoot() + "/no/such/desktop"));
     SearchHistoryWindow window;
     window.findChild<QPushButton*>(QStringLiteral("超级按钮_配置管理_游戏控制_详情"))->click();
     ASSERT_EQ(m_recorder.messages().size(), 1u);

@@ -153,7 +153,7 @@ TEST_F(UpdatePageTest, CancelInTheQuestionDoesNothing) {
 
 TEST_F(UpdatePageTest, SameVersionIsGreenWithoutDetails) {
     SimProcess sim({"--update-version", "1.0"});
-    ScopedEnv base("LANHU_SERVICE_BASE", sim.baseUrl().c_str());
+    ScopedDeployment base(&Deployment::serviceBase, sim.baseUrl());
     runCheckAndWait();
     EXPECT_EQ(result()->text(), QStringLiteral("当前已是最新版本了"));
     EXPECT_TRUE(result()->styleSheet().contains(QStringLiteral("008000")));
@@ -163,7 +163,7 @@ TEST_F(UpdatePageTest, SameVersionIsGreenWithoutDetails) {
 
 TEST_F(UpdatePageTest, NewerVersionIsRedWithItsDetails) {
     SimProcess sim({"--update-version", "1.1"});
-    ScopedEnv base("LANHU_SERVICE_BASE", sim.baseUrl().c_str());
+    ScopedDeployment base(&Deployment::serviceBase, sim.baseUrl());
     runCheckAndWait();
     EXPECT_EQ(result()->text(), QStringLiteral("检测到新版本"));
     EXPECT_TRUE(result()->styleSheet().contains(QStringLiteral("ff0000")));
@@ -200,7 +200,7 @@ TEST_F(UpdatePageTest, Windows7GetsTheTlsNoticeAlsoWhenTheNetworkIsDown) {
 }
 
 TEST(WebActions, FeedbackAndUpdateSiteOpenTheirAddressesInTheBrowser) {
-    ScopedEnv base("LANHU_SERVICE_BASE", nullptr);
+    ScopedDeployment base(&Deployment::serviceBase, "");
     OpenedUrls opened;
     MainWindow window;
     window.findChild<QPushButton*>(QStringLiteral("超级按钮_配置管理_游戏控制_详情2"))->click();

@@ -1,6 +1,7 @@
 #include "app/gui/bench_probe.h"
 
 #include "app/gui/main_window.h"
+#include "platform/deployment.h"
 #include "portfolio/gui/monitor_window.h"
 
 #include <QApplication>
@@ -25,8 +26,8 @@ void printMark(const char* name) {
 
 class FirstPaint : public QObject {
 public:
-    FirstPaint(MainWindow* window, std::string_view mode)
-        : QObject(window), m_window(window), m_mode(mode) {
+    FirstPaint(MainWindow* window, std::string mode)
+        : QObject(window), m_window(window), m_mode(std::move(mode)) {
         window->installEventFilter(this);
     }
 
@@ -70,14 +71,14 @@ private:
     }
 
     MainWindow* m_window;
-    std::string_view m_mode;
+    std::string m_mode;
 };
 
 } // namespace
 
 void installBenchProbe(MainWindow* window) {
-    const char* mode = std::getenv("LANHU_BENCH_PROBE");
-    if (mode != nullptr && *mode != '\0') {
-        new FirstPaint(window, mode);
+    std::string mode = deployment().benchProbe;
+    if (!mode.empty()) {
+        new FirstPaint(window, std::move(mode));
     }
 }
