@@ -46,9 +46,8 @@ void monitorRefresh(benchmark::State& state) {
     replaceDeployment(standIn);
     std::vector<Holding> list = holdings(count);
     RefreshRequest request = refreshRequestFor(list);
-    std::atomic<bool> cancelled{false};
     for (auto _ : state) {
-        MonitorRefresh refresh = buildMonitorRefresh(list, fetchRefreshReplies(request, cancelled));
+        MonitorRefresh refresh = buildMonitorRefresh(list, fetchRefreshReplies(request));
         if (refresh.rows.size() != count + 1 || refresh.rows.front()[1] == "--") {
             state.SkipWithError("a quote was missing");
             return;

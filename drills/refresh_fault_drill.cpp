@@ -95,9 +95,8 @@ struct RefreshOutcome {
 
 RefreshOutcome refreshOnce(const std::vector<Holding>& rows) {
     auto start = Clock::now();
-    std::atomic<bool> cancelled{false};
     MonitorRefresh refresh =
-        buildMonitorRefresh(rows, fetchRefreshReplies(refreshRequestFor(rows), cancelled));
+        buildMonitorRefresh(rows, fetchRefreshReplies(refreshRequestFor(rows)));
     RefreshOutcome outcome;
     outcome.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     outcome.aligned = refresh.rows.size() == rows.size() + 1;

@@ -67,6 +67,7 @@ HttpTransfer fetchTransfer(std::string_view url, const HttpFetchOptions& options
     transfer.proxyKind = options.socksProxy ? ProxyKind::Socks : ProxyKind::Http;
     transfer.phaseTimeout = kDefaultPhaseTimeout;
     transfer.followRedirects = !options.noRedirect;
+    transfer.stop = options.stop;
     return transfer;
 }
 

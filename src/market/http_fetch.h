@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,7 @@ struct HttpFetchOptions {
     bool addDefaultHeaders = true;
     bool normalizeHeaderNames = true;
     bool socksProxy = false;
+    std::stop_token stop{}; // a stop request ends the request as a failure within a second
 };
 
 // The response body; empty when the request fails or the body breaks off. Never throws.

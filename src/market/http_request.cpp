@@ -70,6 +70,7 @@ HttpTransfer requestTransfer(std::string_view url, const HttpRequestOptions& opt
         transfer.proxyPassword = options.proxyPassword;
     }
     transfer.proxy = options.proxy;
+    transfer.stop = options.stop;
     transfer.phaseTimeout = options.timeoutSeconds > 0
                                 ? std::chrono::seconds(options.timeoutSeconds)
                                 : kDefaultPhaseTimeout;
@@ -154,6 +155,7 @@ std::string httpRequest(std::string_view url, const HttpRequestOptions& options)
     return decodePageText(exchange.body);
 }
 
-std::string httpGetBytes(std::string_view url) {
-    return downloadBytes(std::string(url), std::string(kBrowserAgent)).value_or(std::string());
+std::string httpGetBytes(std::string_view url, std::stop_token stop) {
+    return downloadBytes(std::string(url), std::string(kBrowserAgent), std::move(stop))
+        .value_or(std::string());
 }

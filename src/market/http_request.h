@@ -1,5 +1,6 @@
 #pragma once
 
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,7 @@ struct HttpRequestOptions {
     bool addDefaultHeaders = true;
     std::string bodyBytes{}; // sent instead of bodyText when not empty
     bool normalizeHeaderNames = true;
+    std::stop_token stop{}; // a stop request ends the request as a failure within a second
 };
 
 // The body as UTF-8 text; empty on failure, with statusOut saying which step failed. Never
@@ -37,7 +39,7 @@ std::string httpRequest(std::string_view url, const HttpRequestOptions& options 
 
 // A plain GET: the body of a 2xx answer, or empty bytes on any failure. Waits at most 5 s for
 // the connection and 10 s in all. Safe to call from several threads at once.
-std::string httpGetBytes(std::string_view url);
+std::string httpGetBytes(std::string_view url, std::stop_token stop = {});
 
 // The header lines httpRequest sends: the caller's, then the defaults the caller's text does
 // not already name, then the Cookie line.

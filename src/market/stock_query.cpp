@@ -139,16 +139,16 @@ StockQueryUrls stockQueryUrls(std::string_view code, std::optional<ChartKind> ch
     };
 }
 
-std::optional<StockQueryResult> fetchStockQuery(const StockQueryUrls& urls) {
+std::optional<StockQueryResult> fetchStockQuery(const StockQueryUrls& urls, std::stop_token stop) {
     // The reply is parsed from its bytes: a decoded text would be decoded a second time.
     std::string tencentBytes;
-    httpRequest(urls.tencent, {.bodyBytesOut = &tencentBytes});
+    httpRequest(urls.tencent, {.bodyBytesOut = &tencentBytes, .stop = stop});
     std::optional<Quote> tencent = parseTencentReply(tencentBytes);
     if (!tencent) {
         return std::nullopt;
     }
     std::optional<Quote> sina =
-        parseSinaReply(httpFetch(urls.sina, {.headers = sinaRefererHeader()}));
+        parseSinaReply(httpFetch(urls.sina, {.headers = sinaRefererHeader(), .stop = stop}));
     if (!sina) {
         return std::nullopt;
     }
@@ -162,7 +162,7 @@ std::optional<StockQueryResult> fetchStockQuery(const StockQueryUrls& urls) {
         result.historyEntry = HistoryEntry{tencent->code, tencent->name};
     }
     if (urls.chart) {
-        result.chartBytes = httpGetBytes(*urls.chart);
+        result.chartBytes = httpGetBytes(*urls.chart, stop);
     }
     return result;
 }

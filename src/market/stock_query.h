@@ -5,6 +5,7 @@
 #include "ui/rgb.h"
 
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,4 +64,5 @@ StockQueryUrls stockQueryUrls(std::string_view code, std::optional<ChartKind> ch
 // then the chart. Synchronous, so it belongs off the user-interface thread. Nothing when
 // either service gives no quote for the code (unknown code, wrong exchange prefix, service
 // down); the chart is then not requested.
-std::optional<StockQueryResult> fetchStockQuery(const StockQueryUrls& urls);
+std::optional<StockQueryResult> fetchStockQuery(const StockQueryUrls& urls,
+                                                std::stop_token stop = {});

@@ -42,10 +42,11 @@ template <typename T> bool setOption(CURL* handle, CURLoption option, T value) {
 
 // What the callbacks learn while the exchange runs.
 struct ExchangeProgress {
+    std::stop_token stop;
     bool connected = false;
     bool headerComplete = false;
-    std::string headerBlock;
-    std::string body;
+    std::string headerBlock{};
+    std::string body{};
 };
 
 // Each response (an interim 100 Continue, a redirect being followed, the final answer) starts
@@ -83,8 +84,17 @@ int onConnected(void* user, char*, char*, int, int) {
     return CURL_PREREQFUNC_OK;
 }
 
+// libcurl calls this many times a second while data flows and about once a second while it
+// waits (for a name, a connection or a silent peer), so a stop request is seen within a second.
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<ExchangeProgress*>(user)->stop.stop_requested() ? 1 : 0;
+}
+
 bool setCallbacks(CURL* handle, ExchangeProgress& progress) {
-    return setOption(handle, CURLOPT_HEADERFUNCTION, onHeaderLine) &&
+    return setOption(handle, CURLOPT_NOPROGRESS, 0L) &&
+           setOption(handle, CURLOPT_XFERINFOFUNCTION, onProgress) &&
+           setOption(handle, CURLOPT_XFERINFODATA, &progress) &&
+           setOption(handle, CURLOPT_HEADERFUNCTION, onHeaderLine) &&
            setOption(handle, CURLOPT_HEADERDATA, &progress) &&
            setOption(handle, CURLOPT_WRITEFUNCTION, onBodyBytes) &&
            setOption(handle, CURLOPT_WRITEDATA, &progress) &&
@@ -297,7 +307,7 @@ HttpExchange performHttp(const HttpTransfer& transfer) {
     if (!handle) {
         return failure(HttpStep::Session);
     }
-    ExchangeProgress progress;
+    ExchangeProgress progress{transfer.stop};
     HeaderList headers;
     Setup setup{handle.get(), transfer, progress, headers};
     for (const SetupStep& step : kSetupSteps) {
@@ -313,7 +323,8 @@ HttpExchange performHttp(const HttpTransfer& transfer) {
     return exchange;
 }
 
-std::optional<std::string> downloadBytes(const std::string& url, const std::string& userAgent) {
+std::optional<std::string> downloadBytes(const std::string& url, const std::string& userAgent,
+                                         std::stop_token stop) {
     if (!libraryReady()) {
         return std::nullopt;
     }
@@ -331,7 +342,7 @@ std::optional<std::string> downloadBytes(const std::string& url, const std::stri
             return std::nullopt;
         }
     }
-    ExchangeProgress progress;
+    ExchangeProgress progress{std::move(stop)};
     CURL* h = handle.get();
     if (!setCallbacks(h, progress) || !setOption(h, CURLOPT_URL, url.c_str()) ||
         !setOption(h, CURLOPT_USERAGENT, userAgent.c_str())) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,8 @@ struct HttpTransfer {
     // Resolving and connecting, and every wait for the peer while sending or receiving.
     std::chrono::milliseconds phaseTimeout{30000};
     bool followRedirects = true;
+    // A stop request ends the exchange within about a second, as a failure at its current step.
+    std::stop_token stop{};
 };
 
 struct HttpExchange {
@@ -63,5 +66,6 @@ HttpExchange performHttp(const HttpTransfer& transfer);
 
 // A plain GET on a connection kept per thread between calls, bounded to a few seconds so a
 // stalled server cannot hold the caller for long. The body of a 2xx answer, else nothing.
-// Safe to call from several threads at once.
-std::optional<std::string> downloadBytes(const std::string& url, const std::string& userAgent);
+// Safe to call from several threads at once. A stop request ends it as a failure.
+std::optional<std::string> downloadBytes(const std::string& url, const std::string& userAgent,
+                                         std::stop_token stop = {});

@@ -139,13 +139,13 @@ public:
 
     std::size_t size() const { return m_urls.size(); }
 
-    void work(const std::atomic<bool>& cancelled) {
-        while (!cancelled) {
+    void work(const std::stop_token& stop) {
+        while (!stop.stop_requested()) {
             std::size_t job = m_next.fetch_add(1);
             if (job >= m_urls.size()) {
                 return;
             }
-            m_replies[job] = httpGetBytes(m_urls[job]);
+            m_replies[job] = httpGetBytes(m_urls[job], stop);
         }
     }
 
@@ -187,27 +187,25 @@ RefreshRequest refreshRequestFor(const std::vector<Holding>& holdings) {
     return request;
 }
 
-RefreshReplies fetchRefreshReplies(const RefreshRequest& request,
-                                   const std::atomic<bool>& cancelled) {
-    if (request.quoteUrls.empty() || cancelled) {
+RefreshReplies fetchRefreshReplies(const RefreshRequest& request, std::stop_token stop) {
+    if (request.quoteUrls.empty() || stop.stop_requested()) {
         return {};
     }
     RefreshJobs jobs(request);
     // The caller's thread is one of the workers, so a refresh that gets no extra thread still
     // runs, one request after another.
-    std::vector<std::thread> helpers;
+    // The helpers are joined when the vector goes, before the replies are read.
+    std::vector<std::jthread> helpers;
     std::size_t wanted = std::min(kRefreshConnections, jobs.size());
     for (std::size_t i = 1; i < wanted; ++i) {
         try {
-            helpers.emplace_back([&jobs, &cancelled] { jobs.work(cancelled); });
+            helpers.emplace_back([&jobs, &stop] { jobs.work(stop); });
         } catch (const std::system_error&) {
             break;
         }
     }
-    jobs.work(cancelled);
-    for (std::thread& helper : helpers) {
-        helper.join();
-    }
+    jobs.work(stop);
+    helpers.clear();
     return jobs.replies();
 }
 

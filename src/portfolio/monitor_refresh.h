@@ -4,11 +4,11 @@
 #include "ui/rgb.h"
 
 #include <array>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -84,10 +84,9 @@ inline constexpr std::size_t kRefreshConnections = 6;
 
 // Asks for every holding's quote and the index, up to kRefreshConnections at a time, and
 // blocks for all of them; the replies come back in holdings order whatever order they arrived
-// in. Once `cancelled` turns true no further request starts, and the replies are those of the
-// holdings up to the first one left unasked.
-RefreshReplies fetchRefreshReplies(const RefreshRequest& request,
-                                   const std::atomic<bool>& cancelled);
+// in. Once a stop is requested the requests under way give up and no further one starts, and
+// the replies are those of the holdings up to the first one left unasked.
+RefreshReplies fetchRefreshReplies(const RefreshRequest& request, std::stop_token stop = {});
 
 // The profit or loss of a position after the fixed 10 yuan and one thousandth of its current
 // market value, in the widths users' figures were always computed in.

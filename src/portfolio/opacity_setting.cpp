@@ -5,7 +5,6 @@
 #include "platform/folders.h"
 
 #include <algorithm>
-#include <system_error>
 
 namespace {
 
@@ -39,36 +38,4 @@ int loadOpacitySetting(const std::string& path) {
 
 bool saveOpacitySetting(int position, const std::string& path) {
     return writeFileAtomic(path, std::to_string(position));
-}
-
-OpacityWorker::OpacityWorker(std::string path, Apply apply, std::chrono::milliseconds period)
-    : m_path(std::move(path)), m_apply(std::move(apply)), m_period(period) {
-    try {
-        m_thread = std::thread([this] { run(); });
-    } catch (const std::system_error&) {
-        // Without a thread the window keeps the opacity it has; nothing else depends on it.
-    }
-}
-
-OpacityWorker::~OpacityWorker() {
-    stop();
-}
-
-void OpacityWorker::stop() {
-    {
-        std::lock_guard lock(m_wakeMutex);
-        m_stop = true;
-    }
-    m_wake.notify_all();
-    if (m_thread.joinable()) {
-        m_thread.join();
-    }
-}
-
-void OpacityWorker::run() {
-    while (!m_stop) {
-        m_apply(loadOpacitySetting(m_path));
-        std::unique_lock lock(m_wakeMutex);
-        m_wake.wait_for(lock, m_period, [this] { return m_stop.load(); });
-    }
 }

@@ -8,6 +8,7 @@
 #include "support/test_env.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -49,85 +50,90 @@ TEST(NetworkStatus, TextsAndColours) {
     EXPECT_EQ(networkStatusFor(false).rgb, 0xFF0000u);
 }
 
-// Collects what a watch reports, from whichever thread.
-struct Results {
-    std::mutex mutex;
-    std::vector<bool> seen;
-    void add(bool works) {
-        std::lock_guard lock(mutex);
-        seen.push_back(works);
-    }
-    std::optional<bool> last() {
-        std::lock_guard lock(mutex);
-        return seen.empty() ? std::nullopt : std::optional<bool>(seen.back());
-    }
-    std::size_t count() {
-        std::lock_guard lock(mutex);
-        return seen.size();
-    }
-};
-
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 20s) {
-    auto until = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > until) {
-            return false;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
-
-TEST(NetworkWatch, FollowsTheNetworkDownAndUpAgain) {
-    auto sim = std::make_unique<SimProcess>();
-    ASSERT_TRUE(sim->started());
-    ScopedDeployment base(&Deployment::serviceBase, sim->baseUrl());
-    Results results;
-    NetworkWatch watch([&](bool works) { results.add(works); }, 50ms);
-    EXPECT_TRUE(waitFor([&] { return results.last() == true; }));
-    sim.reset();
-    EXPECT_TRUE(waitFor([&] { return results.last() == false; }));
-    SimProcess again;
-    ScopedDeployment newBase(&Deployment::serviceBase, again.baseUrl());
-    EXPECT_TRUE(waitFor([&] { return results.last() == true; }));
-}
-
-TEST(NetworkWatch, SlowProbesOverlapButNeverMoreThanTheLimit) {
+// Keeps the highest number of probes that ran at once.
+struct ProbeCounter {
     std::atomic<int> running{0};
     std::atomic<int> most{0};
-    Results results;
-    auto slowProbe = [&] {
+    std::atomic<int> finished{0};
+    void enter() {
         int now = ++running;
         int seen = most.load();
         while (now > seen && !most.compare_exchange_weak(seen, now)) {
         }
-        std::this_thread::sleep_for(300ms);
-        --running;
-        return true;
-    };
-    {
-        NetworkWatch watch([&](bool works) { results.add(works); }, 10ms, slowProbe, 3);
-        std::this_thread::sleep_for(1s);
     }
-    EXPECT_EQ(most.load(), 3);
-    EXPECT_GT(results.count(), 3u);
+    void leave() {
+        --running;
+        ++finished;
+    }
+};
+
+class NetworkWatchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_window = std::make_unique<MainWindow>();
+        m_window->startUp();
+    }
+    void TearDown() override { m_window.reset(); }
+
+    QLabel* statusLine() { return m_window->findChild<QLabel*>(QStringLiteral("标签_状态栏")); }
+
+    std::unique_ptr<MainWindow> m_window;
+};
+
+TEST_F(NetworkWatchTest, FollowsTheNetworkDownAndUpAgain) {
+    auto sim = std::make_unique<SimProcess>();
+    ASSERT_TRUE(sim->started());
+    ScopedDeployment base(&Deployment::serviceBase, sim->baseUrl());
+    m_window->startNetworkWatch(50ms);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->networkWorks(), 20000);
+    EXPECT_EQ(statusLine()->text(), QStringLiteral("网络正常"));
+    sim.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->networkWorks(), 20000);
+    SimProcess again;
+    ScopedDeployment newBase(&Deployment::serviceBase, again.baseUrl());
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->networkWorks(), 20000);
 }
 
-TEST(NetworkWatch, NothingIsReportedOnceTheWatchIsGone) {
-    Results results;
+TEST_F(NetworkWatchTest, SlowProbesOverlapButNeverMoreThanTheLimit) {
+    ProbeCounter probes;
+    m_window->setNetworkProbe([&](std::stop_token) {
+        probes.enter();
+        std::this_thread::sleep_for(300ms);
+        probes.leave();
+        return true;
+    });
+    m_window->startNetworkWatch(10ms);
+    QTest::qWait(1000);
+    EXPECT_EQ(probes.most.load(), kMaxProbesAtOnce);
+    EXPECT_GT(probes.finished.load(), kMaxProbesAtOnce);
+    EXPECT_TRUE(m_window->networkWorks());
+    m_window.reset(); // its probes count into this test's counter
+}
+
+// A probe that hangs in a stalled network is asked to stop when the program exits; the exit
+// waits for it, briefly, and nothing it found reaches the status line afterwards.
+TEST_F(NetworkWatchTest, ExitStopsTheProbesUnderWayAndTakesNoLateResult) {
     std::atomic<int> started{0};
-    auto probe = [&] {
+    std::atomic<int> stopped{0};
+    m_window->setNetworkProbe([&](std::stop_token stop) {
         ++started;
-        std::this_thread::sleep_for(200ms);
-        return false;
-    };
-    {
-        NetworkWatch watch([&](bool works) { results.add(works); }, 10ms, probe, 2);
-        ASSERT_TRUE(waitFor([&] { return started.load() > 0; }));
-    }
-    std::size_t atDestruction = results.count();
-    std::this_thread::sleep_for(500ms);
-    EXPECT_EQ(results.count(), atDestruction);
+        while (!stop.stop_requested()) {
+            std::this_thread::sleep_for(10ms);
+        }
+        ++stopped;
+        return true;
+    });
+    m_window->startNetworkWatch(10ms);
+    QTRY_VERIFY_WITH_TIMEOUT(started.load() == kMaxProbesAtOnce, 5000);
+    QString before = statusLine()->text();
+    QPointer<MainWindow> window = m_window.release(); // the exit routine deletes it
+    auto exitStart = std::chrono::steady_clock::now();
+    window->exitProgram();
+    EXPECT_LT(std::chrono::steady_clock::now() - exitStart, 2s);
+    EXPECT_EQ(stopped.load(), started.load()) << "every probe was stopped and joined";
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("标签_状态栏"))->text(), before);
+    EXPECT_FALSE(window->networkWorks());
+    QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 5000);
 }
 
 class StartUpProbe : public ::testing::Test {

@@ -437,15 +437,16 @@ TEST_F(QueryPageTest, SecondQueryWhileOneRunsIsDropped) {
     EXPECT_EQ(requestPaths(*m_server).size(), 3u);
 }
 
-TEST_F(QueryPageTest, PageDestroyedDuringALookUpIsLeftAlone) {
+// The page's end stops its look-up: nothing more is asked and nothing is recorded.
+TEST_F(QueryPageTest, PageDestroyedDuringALookUpStopsItAndRecordsNothing) {
     useCaptureServer();
     auto page = std::make_unique<QueryPage>();
     page->findChild<QLineEdit*>(QStringLiteral("编辑框8"))->setText(QStringLiteral("sz000858"));
     page->findChild<QPushButton*>(QStringLiteral("超级按钮_配置管理_游戏控制_详情3"))->click();
     page.reset();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return requestPaths(*m_server).size() == 3; }, kWaitMilliseconds));
-    QTest::qWait(200);
+    std::size_t asked = requestPaths(*m_server).size();
+    QTest::qWait(300);
+    EXPECT_EQ(requestPaths(*m_server).size(), asked);
     EXPECT_TRUE(historyText().empty());
 }
 

@@ -62,7 +62,7 @@ TEST_F(CheckBoxRestore, OnlyFalseUnchecksAnyOtherValueChecksEmptyLeavesDesign) {
     ASSERT_TRUE(writeFileAtomic(m_iniPath, utf8ToGbk("[选择框]\r\n选择框B=假\r\n选择框C=真\r\n"
                                                      "选择框A1=0\r\n选择框D=\r\n")));
     auto before = states();
-    int count = restoreCheckBoxes(m_window.get(), QString::fromStdString(m_iniPath));
+    int count = restoreCheckBoxes(m_window->checkBoxes(), QString::fromStdString(m_iniPath));
     auto after = states();
     EXPECT_EQ(count, 6);
     EXPECT_FALSE(after[QStringLiteral("选择框B")]);
@@ -76,7 +76,7 @@ TEST_F(CheckBoxRestore, OnlyFalseUnchecksAnyOtherValueChecksEmptyLeavesDesign) {
 
 TEST_F(CheckBoxRestore, MissingFileLeavesEveryBoxAsDesigned) {
     auto before = states();
-    EXPECT_EQ(restoreCheckBoxes(m_window.get(), QString::fromStdString(m_iniPath)), 6);
+    EXPECT_EQ(restoreCheckBoxes(m_window->checkBoxes(), QString::fromStdString(m_iniPath)), 6);
     EXPECT_EQ(states(), before);
     EXPECT_FALSE(std::filesystem::exists(m_iniPath));
 }
@@ -84,7 +84,7 @@ TEST_F(CheckBoxRestore, MissingFileLeavesEveryBoxAsDesigned) {
 TEST_F(CheckBoxRestore, EmptyPathUsesDefaultFileAndCreatesItsFolder) {
     std::string home = makeTestFolder("fresh-home") + "/deeper/still";
     ScopedDeployment lanhuHome(&Deployment::programHome, home);
-    EXPECT_EQ(restoreCheckBoxes(m_window.get(), QString()), 6);
+    EXPECT_EQ(restoreCheckBoxes(m_window->checkBoxes(), QString()), 6);
     EXPECT_TRUE(std::filesystem::is_directory(home + "/data"));
     EXPECT_EQ(defaultCheckBoxSettingsPath(), home + "/data/setsoft.ini");
 }

@@ -277,8 +277,7 @@ TEST(MonitorRefresh, AsksEachQuoteAndTheIndexOnceAndKeepsHoldingsOrder) {
     ScopedDeployment base(&Deployment::serviceBase, server.url(""));
     std::vector<Holding> holdings = {
         {"sz000858", "155.52", "2500"}, {"sh601988", "5.2", "1000"}, {"sz000858", "150", "100"}};
-    std::atomic<bool> cancelled{false};
-    RefreshReplies replies = fetchRefreshReplies(refreshRequestFor(holdings), cancelled);
+    RefreshReplies replies = fetchRefreshReplies(refreshRequestFor(holdings));
     std::multiset<std::string> targets;
     for (const std::string& request : server.requests()) {
         targets.insert(CaptureServer::headLines(request).front());
@@ -323,9 +322,8 @@ TEST(MonitorRefresh, ConcurrentRefreshShowsWhatTheOneByOneOrderShowed) {
     for (std::size_t i = 0; i < 3 * codes.size(); ++i) {
         holdings.push_back({codes[i % codes.size()], std::to_string(5 + i), "1000"});
     }
-    std::atomic<bool> cancelled{false};
     MonitorRefresh concurrent =
-        buildMonitorRefresh(holdings, fetchRefreshReplies(refreshRequestFor(holdings), cancelled));
+        buildMonitorRefresh(holdings, fetchRefreshReplies(refreshRequestFor(holdings)));
     MonitorRefresh oneByOne = oneByOneRefresh(holdings);
     ASSERT_EQ(concurrent.rows.size(), holdings.size() + 1);
     EXPECT_EQ(concurrent.rows[1], (MonitorRow{"sh99999", "--", "--", "--"}));
@@ -440,8 +438,7 @@ TEST(MonitorRefresh, NoMoreRequestsInFlightThanTheBoundAndConnectionsAreReused) 
     InFlightServer server(kIndexUp);
     ScopedDeployment base(&Deployment::serviceBase, server.baseUrl());
     std::vector<Holding> holdings(3 * kRefreshConnections, {"sh601988", "5.2", "1000"});
-    std::atomic<bool> cancelled{false};
-    RefreshReplies replies = fetchRefreshReplies(refreshRequestFor(holdings), cancelled);
+    RefreshReplies replies = fetchRefreshReplies(refreshRequestFor(holdings));
     EXPECT_EQ(replies.quotes, std::vector<std::string>(holdings.size(), kIndexUp));
     EXPECT_LE(server.peakInFlight(), static_cast<int>(kRefreshConnections));
     EXPECT_GT(server.peakInFlight(), 1) << "the requests ran one after another";
@@ -452,8 +449,7 @@ TEST(MonitorRefresh, RefusedConnectionGivesEmptyRepliesAndMissingRows) {
     std::string base = "http://127.0.0.1:" + std::to_string(CaptureServer::closedPort());
     ScopedDeployment service(&Deployment::serviceBase, base);
     std::vector<Holding> holdings = {{"sh601988", "5.2", "1000"}};
-    std::atomic<bool> cancelled{false};
-    RefreshReplies replies = fetchRefreshReplies(refreshRequestFor(holdings), cancelled);
+    RefreshReplies replies = fetchRefreshReplies(refreshRequestFor(holdings));
     EXPECT_EQ(replies.quotes, std::vector<std::string>{""});
     EXPECT_EQ(replies.indexes, std::vector<std::string>{""});
     MonitorRefresh refresh = buildMonitorRefresh(holdings, replies);
@@ -464,9 +460,10 @@ TEST(MonitorRefresh, RefusedConnectionGivesEmptyRepliesAndMissingRows) {
 TEST(MonitorRefresh, CancelledBeforeStartAsksNothing) {
     CaptureServer server;
     ScopedDeployment base(&Deployment::serviceBase, server.url(""));
-    std::atomic<bool> cancelled{true};
+    std::stop_source stopped;
+    stopped.request_stop();
     RefreshReplies replies =
-        fetchRefreshReplies(refreshRequestFor({{"sh601988", "5.2", "1000"}}), cancelled);
+        fetchRefreshReplies(refreshRequestFor({{"sh601988", "5.2", "1000"}}), stopped.get_token());
     EXPECT_TRUE(replies.quotes.empty());
     EXPECT_TRUE(server.requests().empty());
 }

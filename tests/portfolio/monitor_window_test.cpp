@@ -284,6 +284,30 @@ TEST_F(MonitorTest, TickDuringARefreshWaitsForItAndTheNextStartsWhenItEnds) {
     EXPECT_EQ(server.requests().size(), 4u) << "two refreshes of a quote and the index each";
 }
 
+// Closing the window while its refresh waits on a server that never answers stops the refresh:
+// its thread is gone within two seconds and nothing is shown afterwards.
+TEST_F(MonitorTest, ClosedDuringARefreshAgainstASilentServerStopsItsWorker) {
+    SimProcess silent({"--fault", "silent"});
+    ASSERT_TRUE(silent.started());
+    ScopedDeployment base(&Deployment::serviceBase, silent.baseUrl());
+    int threadsBefore = jobThreadCount();
+    QPointer<MonitorWindow> monitor = openStandalone({{"sh601988", "5.2", "1000"}});
+    ASSERT_TRUE(monitor);
+    QSignalSpy refreshed(monitor.data(), &MonitorWindow::refreshed);
+    monitor->refreshMonitor();
+    QTest::qWait(300); // the refresh's requests are in the server by now, unanswered
+    ASSERT_TRUE(monitor->refreshRunning());
+    ASSERT_GT(jobThreadCount(), threadsBefore);
+    auto closeStart = std::chrono::steady_clock::now();
+    monitor->close();
+    EXPECT_LT(std::chrono::steady_clock::now() - closeStart, std::chrono::seconds(2));
+    EXPECT_LE(jobThreadCount(), threadsBefore);
+    QTRY_VERIFY_WITH_TIMEOUT(monitor.isNull(), kGenerousMs);
+    QTest::qWait(200);
+    EXPECT_EQ(refreshed.count(), 0);
+    EXPECT_FALSE(monitorWindowExists());
+}
+
 TEST_F(MonitorTest, BossKeyHidesTheMainWindowAndParksTheMonitorAtTheRightEdge) {
     startMain();
     pressStartMonitoring();
@@ -376,40 +400,6 @@ TEST(OpacitySetting, SaveWritesOnlyTheDigits) {
     ASSERT_TRUE(saveOpacitySetting(128, path));
     EXPECT_EQ(readFile(path), "128");
     EXPECT_EQ(loadOpacitySetting(path), 128);
-}
-
-TEST(OpacityWorker, AppliesTheFileEveryPeriodUntilStopped) {
-    std::string path = makeTestFolder("worker") + "/tmd.ini";
-    ASSERT_TRUE(saveOpacitySetting(40, path));
-    std::mutex mutex;
-    std::condition_variable seen;
-    std::vector<int> applied;
-    auto waitFor = [&](int position) {
-        std::unique_lock lock(mutex);
-        return seen.wait_for(lock, std::chrono::milliseconds(kGenerousMs),
-                             [&] { return !applied.empty() && applied.back() == position; });
-    };
-    OpacityWorker worker(
-        path,
-        [&](int position) {
-            std::lock_guard lock(mutex);
-            applied.push_back(position);
-            seen.notify_all();
-        },
-        std::chrono::milliseconds(20));
-    EXPECT_TRUE(waitFor(40));
-    ASSERT_TRUE(saveOpacitySetting(90, path));
-    EXPECT_TRUE(waitFor(90));
-    worker.stop();
-    std::size_t calls = 0;
-    {
-        std::lock_guard lock(mutex);
-        calls = applied.size();
-    }
-    ASSERT_TRUE(saveOpacitySetting(10, path));
-    worker.stop();
-    std::lock_guard lock(mutex);
-    EXPECT_EQ(applied.size(), calls) << "nothing is applied once stop returned";
 }
 
 // The monitor of one holding, 股票A at 5.50, up 1.85 %, bought at 5.2 × 1000, on a fixed

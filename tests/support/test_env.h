@@ -13,6 +13,9 @@ std::string makeTestFolder(const std::string& name);
 
 std::string testDataPath(const std::string& name);
 
+// The job threads (see JobRunner) this process has now, as the kernel counts them.
+int jobThreadCount();
+
 // Replaces one value of the program's deployment for the life of the object; the whole value
 // as it was comes back at the end.
 class ScopedDeployment {

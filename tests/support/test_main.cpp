@@ -1,8 +1,10 @@
+#include "platform/job_runner.h"
 #include "support/test_env.h"
 
 #include <QApplication>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
@@ -47,6 +49,17 @@ std::string makeTestFolder(const std::string& name) {
 
 std::string testDataPath(const std::string& name) {
     return std::string(LANHU_TEST_DATA_DIR) + "/" + name;
+}
+
+int jobThreadCount() {
+    int count = 0;
+    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        count += name == kJobThreadName ? 1 : 0;
+    }
+    return count;
 }
 
 ScopedDeployment::ScopedDeployment(std::string Deployment::*field, std::string value)

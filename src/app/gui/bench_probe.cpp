@@ -48,12 +48,7 @@ private:
             m_window->exitProgram();
             return;
         }
-        auto* start = m_window->findChild<QPushButton*>(QStringLiteral("超级按钮_配置管理_确定"));
-        if (start == nullptr) {
-            m_window->exitProgram();
-            return;
-        }
-        start->click();
+        m_window->startMonitoringFromPage();
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (auto* monitor = qobject_cast<MonitorWindow*>(widget)) {
                 connect(

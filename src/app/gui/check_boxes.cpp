@@ -5,10 +5,9 @@
 
 #include <QCheckBox>
 
-int restoreCheckBoxes(QWidget* window, const QString& iniPath) {
+int restoreCheckBoxes(const QList<QCheckBox*>& boxes, const QString& iniPath) {
     std::string path = iniPath.isEmpty() ? defaultCheckBoxSettingsPath() : iniPath.toStdString();
     IniFile ini = readCheckBoxSettings(path);
-    const QList<QCheckBox*> boxes = window->findChildren<QCheckBox*>();
     for (QCheckBox* box : boxes) {
         if (std::optional<bool> checked = checkBoxSetting(ini, box->objectName().toStdString())) {
             box->setChecked(*checked);

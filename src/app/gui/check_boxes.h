@@ -1,10 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
-class QWidget;
+class QCheckBox;
 
-// Sets the window's check boxes from the "选择框" section of a settings file (an empty path
-// means the default file) and returns how many check boxes the window has. The file is only
-// read, never written.
-int restoreCheckBoxes(QWidget* window, const QString& iniPath);
+// Sets the check boxes from the "选择框" section of a settings file (an empty path means the
+// default file), each by its design name, and returns how many boxes were given. The file is
+// only read, never written.
+int restoreCheckBoxes(const QList<QCheckBox*>& boxes, const QString& iniPath);

@@ -5,8 +5,6 @@
 
 #include <QApplication>
 #include <QPointer>
-#include <cstdio>
-#include <cstdlib>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -37,10 +35,8 @@ int main(int argc, char* argv[]) {
         window->show();
         QApplication::exec();
     }
+    // Every job the windows started is stopped and joined as they go, so nothing runs under the
+    // library clean-ups that follow.
     delete window.data();
-    // A network probe may still be inside a request on its own thread; the process ends here
-    // without waiting for it or running library clean-ups under it. Everything the program
-    // keeps is already on disk.
-    std::fflush(nullptr);
-    std::_Exit(0);
+    return 0;
 }

@@ -9,6 +9,7 @@
 #include "market/quote_urls.h"
 #include "platform/folders.h"
 #include "platform/gui/shell.h"
+#include "platform/job_runner.h"
 #include "platform/temp_pages.h"
 #include "portfolio/gui/boss_key.h"
 #include "portfolio/gui/holdings_page.h"
@@ -27,7 +28,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QKeySequenceEdit>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
@@ -37,6 +37,7 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTimer>
 
 namespace {
 
@@ -44,7 +45,6 @@ constexpr int kWidth = 800;
 constexpr int kHeight = 505;
 constexpr int kCaptionHeight = 40;
 constexpr const char* kVersion = "1.0";
-constexpr int kSettingsPageIndex = 3;
 
 struct EdgeDesign {
     const char* name;
@@ -60,20 +60,22 @@ const EdgeDesign kEdges[] = {
     {"标签_窗口_顶部标签4", QRect(0, 480, kWidth, 1)},
 };
 
-struct CaptionButtonDesign {
+} // namespace
+
+struct MainWindow::CaptionButtonDesign {
     const char* name;
     const char* text;
     const char* hint;
     QRect rect;
+    void (MainWindow::*pressed)();
 };
 
-const CaptionButtonDesign kCaptionButtons[] = {
-    {"超级按钮_配置管理_游戏控制_详情1", "重置修复", "", QRect(660, 16, 72, 26)},
-    {"超级按钮_最小化", "—", "最小化", QRect(745, 17, 24, 24)},
-    {"超级按钮_退出", "×", "关闭", QRect(770, 17, 24, 24)},
+const MainWindow::CaptionButtonDesign MainWindow::kCaptionButtons[] = {
+    {"超级按钮_配置管理_游戏控制_详情1", "重置修复", "", QRect(660, 16, 72, 26),
+     &MainWindow::openResetDialog},
+    {"超级按钮_最小化", "—", "最小化", QRect(745, 17, 24, 24), &MainWindow::minimiseToTray},
+    {"超级按钮_退出", "×", "关闭", QRect(770, 17, 24, 24), &MainWindow::exitProgram},
 };
-
-} // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     setObjectName("MainWindow");
@@ -101,21 +103,17 @@ void MainWindow::buildCaptionStrip() {
     QFont captionFont = caption->font();
     captionFont.setBold(true);
     caption->setFont(captionFont);
-    addControl<QLabel>(this, "标签_版本号", QRect(134, 19, 24, 18), QString::fromUtf8(kVersion))
-        ->setStyleSheet(QStringLiteral("color: #808080;"));
+    m_versionLabel = addControl<QLabel>(this, "标签_版本号", QRect(134, 19, 24, 18),
+                                        QString::fromUtf8(kVersion));
+    m_versionLabel->setStyleSheet(QStringLiteral("color: #808080;"));
     for (const CaptionButtonDesign& design : kCaptionButtons) {
         auto* button =
             addControl<QPushButton>(this, design.name, design.rect, QString::fromUtf8(design.text));
         button->setToolTip(QString::fromUtf8(design.hint));
         button->setAccessibleName(QString::fromUtf8(*design.hint ? design.hint : design.text));
         button->setFlat(true);
+        connect(button, &QPushButton::clicked, this, design.pressed);
     }
-    connect(findChild<QPushButton*>(QStringLiteral("超级按钮_最小化")), &QPushButton::clicked, this,
-            &MainWindow::minimiseToTray);
-    connect(findChild<QPushButton*>(QStringLiteral("超级按钮_退出")), &QPushButton::clicked, this,
-            &MainWindow::exitProgram);
-    connect(findChild<QPushButton*>(QStringLiteral("超级按钮_配置管理_游戏控制_详情1")),
-            &QPushButton::clicked, this, &MainWindow::openResetDialog);
     for (const EdgeDesign& edge : kEdges) {
         addControl<QLabel>(this, edge.name, edge.rect)
             ->setStyleSheet(QStringLiteral("background-color: #0088FF;"));
@@ -143,31 +141,26 @@ void MainWindow::buildTabs() {
     m_tabs->addTab(m_helpBrowser, QStringLiteral("使用说明"));
     m_tabs->addTab(m_updatePage, QStringLiteral("检测更新"));
     connect(m_tabs, &QTabWidget::currentChanged, this, &MainWindow::onPageChanged);
-    m_updatePage->setNetworkStateSource([this] {
-        return findChild<QLabel*>(QStringLiteral("标签_状态栏"))->text() ==
-               QStringLiteral("网络正常");
-    });
-    connect(
-        m_settingsPage->findChild<QPushButton*>(QStringLiteral("超级按钮_配置管理_游戏控制_详情2")),
-        &QPushButton::clicked, this, [] { openWithDesktop(serviceUrl(Service::FeedbackPage)); });
+    m_updatePage->setNetworkStateSource([this] { return m_networkWorks; });
+    connect(m_settingsPage, &SettingsPage::feedbackRequested, this,
+            [] { openWithDesktop(serviceUrl(Service::FeedbackPage)); });
 }
 
 void MainWindow::buildStatusLine() {
-    auto* status = addControl<QLabel>(this, "标签_状态栏", QRect(8, 483, 552, 20),
+    m_statusLine = addControl<QLabel>(this, "标签_状态栏", QRect(8, 483, 552, 20),
                                       QStringLiteral("网络异常[请检查您的网络是否通联]"));
-    status->setStyleSheet(QStringLiteral("color: #FF0000;"));
+    m_statusLine->setStyleSheet(QStringLiteral("color: #FF0000;"));
 }
 
 void MainWindow::startUp() {
     attachSkin(builtInSkin());
-    m_updatePage->showOwnVersion(findChild<QLabel*>(QStringLiteral("标签_版本号"))->text());
-    restoreCheckBoxes(this, QString::fromStdString(programFile("sec.ini")));
+    m_updatePage->showOwnVersion(m_versionLabel->text());
+    restoreCheckBoxes(checkBoxes(), QString::fromStdString(programFile("sec.ini")));
     m_bossKey->registerBossKey();
     {
         // Setting the slider from the file is no change of the user's to write back.
-        auto* slider = m_settingsPage->findChild<QSlider*>(QStringLiteral("滑块条1"));
-        QSignalBlocker quiet(slider);
-        slider->setValue(loadOpacitySetting());
+        QSignalBlocker quiet(m_settingsPage->opacitySlider());
+        m_settingsPage->opacitySlider()->setValue(loadOpacitySetting());
     }
     m_holdingsPage->loadHoldings(programFile("1.ini"));
     m_tabs->setCurrentIndex(0);
@@ -222,8 +215,8 @@ void MainWindow::onPageChanged(int index) {
     if (m_tabs->widget(index) == m_queryPage) {
         m_queryPage->pageShown();
     }
-    if (index == kSettingsPageIndex) {
-        startAlarmClock(*m_settingsPage);
+    if (m_tabs->widget(index) == m_settingsPage) {
+        m_settingsPage->alarm()->startClock();
     }
 }
 
@@ -240,20 +233,23 @@ MainWindow::~MainWindow() = default;
 
 // The monitor window's controls on the holdings and settings pages.
 void MainWindow::wireMonitoring() {
-    connect(m_holdingsPage->findChild<QPushButton*>(QStringLiteral("超级按钮_配置管理_确定")),
-            &QPushButton::clicked, this, &MainWindow::startMonitoringFromPage);
+    connect(m_holdingsPage, &HoldingsPage::startMonitoringRequested, this,
+            &MainWindow::startMonitoringFromPage);
     m_bossKey = new BossKey(
-        m_settingsPage->findChild<QKeySequenceEdit*>(QStringLiteral("热键框1")),
-        [this] { minimiseToTray(); }, this);
-    connect(m_settingsPage->findChild<QSlider*>(QStringLiteral("滑块条1")), &QSlider::valueChanged,
-            this, [](int position) { saveOpacitySetting(position); });
+        m_settingsPage->bossKeyBox(), [this] { minimiseToTray(); }, this);
+    connect(m_settingsPage->opacitySlider(), &QSlider::valueChanged, this,
+            [](int position) { saveOpacitySetting(position); });
+}
+
+QList<QCheckBox*> MainWindow::checkBoxes() const {
+    return m_settingsPage->checkBoxes() << m_queryPage->autoRefreshBox();
 }
 
 void MainWindow::startMonitoringFromPage() {
     QPointer<MainWindow> self(this);
     startMonitoring(
         {[self] { return self ? self->m_holdingsPage->store().rows() : std::vector<Holding>(); },
-         m_settingsPage->findChild<QCheckBox*>(QStringLiteral("选择框B"))->isChecked(),
+         m_settingsPage->edgeHidingBox()->isChecked(),
          [self] {
              if (self && !self->m_exiting) {
                  self->showMainProgram();
@@ -262,7 +258,7 @@ void MainWindow::startMonitoringFromPage() {
 }
 
 void MainWindow::checkNetworkAtStart() {
-    if (checkNetwork()) {
+    if (m_probe({})) {
         showNetworkStatus(true);
         startNetworkWatch();
         return;
@@ -275,29 +271,45 @@ void MainWindow::checkNetworkAtStart() {
 }
 
 void MainWindow::startNetworkWatch(std::chrono::milliseconds interval) {
-    // Probe results arrive on probe threads; the label is only touched on this thread, and a
-    // result still queued when the window goes is dropped with it.
-    m_networkWatch = std::make_unique<NetworkWatch>(
-        [this](bool works) {
-            QMetaObject::invokeMethod(
-                this, [this, works] { showNetworkStatus(works); }, Qt::QueuedConnection);
-        },
-        interval);
+    if (m_watchTimer == nullptr) {
+        m_watchTimer = new QTimer(this);
+        connect(m_watchTimer, &QTimer::timeout, this, &MainWindow::probeNetwork);
+    }
+    m_watchTimer->start(interval);
+}
+
+void MainWindow::setNetworkProbe(NetworkProbe probe) {
+    m_probe = std::move(probe);
+}
+
+// Probes run beside the window and may overlap; a result reaches the status line on this
+// thread, and none arrives once the window has begun to exit.
+void MainWindow::probeNetwork() {
+    if (m_probes.running() >= kMaxProbesAtOnce) {
+        return;
+    }
+    m_probes.run<bool>([probe = m_probe](std::stop_token stop) { return probe(stop); },
+                       [this](bool works) { showNetworkStatus(works); });
 }
 
 void MainWindow::showNetworkStatus(bool networkWorks) {
+    m_networkWorks = networkWorks;
     NetworkStatus status = networkStatusFor(networkWorks);
-    auto* line = findChild<QLabel*>(QStringLiteral("标签_状态栏"));
-    line->setText(QString::fromStdString(status.text));
-    line->setStyleSheet(textColourRule(status.rgb));
+    m_statusLine->setText(QString::fromStdString(status.text));
+    m_statusLine->setStyleSheet(textColourRule(status.rgb));
 }
 
 void MainWindow::exitProgram() {
     if (m_exiting) {
         return;
     }
-    m_networkWatch.reset();
     m_exiting = true;
+    if (m_watchTimer != nullptr) {
+        m_watchTimer->stop();
+    }
+    // Every page's transfers wind down together; each owner then joins its own as it goes.
+    JobRunner::requestStopEverywhere();
+    m_probes.stopAll();
     bool monitorOpen = monitorWindowExists();
     // Saved on every way out, also unchanged and also empty; a failure does not stop the exit.
     m_holdingsPage->saveHoldings();

@@ -1,16 +1,22 @@
 #pragma once
 
+#include "app/connectivity.h"
+#include "platform/gui/background_jobs.h"
+
+#include <QList>
 #include <QPoint>
 #include <QWidget>
 #include <chrono>
-#include <memory>
+#include <functional>
+#include <stop_token>
 
 class BossKey;
+class QCheckBox;
 class QLabel;
 class QTabWidget;
 class QTextBrowser;
 class HoldingsPage;
-class NetworkWatch;
+class QTimer;
 class QueryPage;
 class SettingsPage;
 class TrayIcon;
@@ -34,13 +40,26 @@ public:
 
     // Re-probes the network every `interval` in the background and keeps the status line
     // current.
-    void startNetworkWatch(std::chrono::milliseconds interval = std::chrono::seconds(10));
+    void startNetworkWatch(std::chrono::milliseconds interval = kNetworkWatchInterval);
+
+    // What a probe of the network is; checkNetwork unless a test stands in its own.
+    using NetworkProbe = std::function<bool(std::stop_token)>;
+    void setNetworkProbe(NetworkProbe probe);
+
+    // Whether the last probe found the network working.
+    bool networkWorks() const { return m_networkWorks; }
+
+    // Every check box of the window, as the settings file "sec.ini" may set them.
+    QList<QCheckBox*> checkBoxes() const;
 
     // "—": into the tray, or, where the desktop has no tray, minimised as any window.
     void minimiseToTray();
     // Back from the tray, with the monitor window if one is open.
     void showMainProgram();
     void showAbout();
+
+    // "执行监控": the monitor window over the holdings as the page holds them.
+    void startMonitoringFromPage();
 
     // Every way out of the program ends here: the holdings are saved, the monitor window and
     // the tray icon go, the window hides and asks for its deletion, and exited() tells the
@@ -62,11 +81,16 @@ private:
     void showHelpDocument();
     void onPageChanged(int index);
     void openResetDialog();
+    void probeNetwork();
     void showNetworkStatus(bool networkWorks);
     void wireMonitoring();
-    void startMonitoringFromPage();
+
+    struct CaptionButtonDesign;
+    static const CaptionButtonDesign kCaptionButtons[];
 
     QTabWidget* m_tabs = nullptr;
+    QLabel* m_versionLabel = nullptr;
+    QLabel* m_statusLine = nullptr;
     HoldingsPage* m_holdingsPage = nullptr;
     QueryPage* m_queryPage = nullptr;
     SettingsPage* m_settingsPage = nullptr;
@@ -74,7 +98,10 @@ private:
     UpdatePage* m_updatePage = nullptr;
     TrayIcon* m_tray = nullptr;
     BossKey* m_bossKey = nullptr;
-    std::unique_ptr<NetworkWatch> m_networkWatch;
+    QTimer* m_watchTimer = nullptr;
+    NetworkProbe m_probe = checkNetwork;
+    bool m_networkWorks = false;
+    BackgroundJobs m_probes;
     QPoint m_dragOffset;
     bool m_dragging = false;
     bool m_exiting = false;

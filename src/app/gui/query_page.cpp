@@ -21,7 +21,6 @@
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QThread>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -59,20 +58,6 @@ public:
         return QStyledItemDelegate::displayText(text, locale);
     }
 };
-
-// Runs `work` on a thread of its own and hands its result to `done` on the receiver's thread in
-// one queued call. A receiver destroyed meanwhile takes the connection with it, so the result
-// is then dropped and nothing touches the dead object.
-template <typename Result>
-void runOffThread(QObject* receiver, std::function<Result()> work,
-                  std::function<void(const Result&)> done) {
-    auto result = std::make_shared<Result>();
-    QThread* thread = QThread::create([result, work = std::move(work)] { *result = work(); });
-    QObject::connect(thread, &QThread::finished, receiver,
-                     [result, done = std::move(done)] { done(*result); });
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
-}
 
 } // namespace
 
@@ -233,14 +218,16 @@ void QueryPage::runStockQuery() {
         return;
     }
     std::uint64_t chartRequest = ++m_lastChartRequest;
-    runOffThread<std::optional<StockQueryResult>>(
-        this,
-        [urls = stockQueryUrls(code.toStdString(), selectedChartKind())] {
-            return fetchStockQuery(urls);
+    bool started = m_jobs.run<std::optional<StockQueryResult>>(
+        [urls = stockQueryUrls(code.toStdString(), selectedChartKind())](std::stop_token stop) {
+            return fetchStockQuery(urls, stop);
         },
-        [this, chartRequest](const std::optional<StockQueryResult>& result) {
+        [this, chartRequest](std::optional<StockQueryResult> result) {
             showQueryResult(result, chartRequest);
         });
+    if (!started) {
+        finishQuery();
+    }
 }
 
 // The steps after the requests, in the order the user sees them: headline, grid, history,
@@ -320,12 +307,11 @@ void QueryPage::loadChart() {
         return;
     }
     std::uint64_t request = ++m_lastChartRequest;
-    runOffThread<std::optional<std::string>>(
-        this,
-        [url = chartImageUrl(*kind, m_code->text().toStdString())] {
-            return std::optional(httpGetBytes(url));
+    m_jobs.run<std::optional<std::string>>(
+        [url = chartImageUrl(*kind, m_code->text().toStdString())](std::stop_token stop) {
+            return std::optional(httpGetBytes(url, stop));
         },
-        [this, request](const std::optional<std::string>& bytes) { showChart(request, bytes); });
+        [this, request](std::optional<std::string> bytes) { showChart(request, bytes); });
 }
 
 // Bytes that are no picture (a failed download gives none at all) leave the box empty.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "market/stock_query.h"
+#include "platform/gui/background_jobs.h"
 #include "tools/search_history.h"
 
 #include <QPointer>
@@ -32,6 +33,8 @@ public:
 
     // Shows the chart of the selected kind for whatever code 编辑框8 holds now.
     void loadChart();
+
+    QCheckBox* autoRefreshBox() const { return m_autoRefresh; } // 选择框A1
 
 signals:
     // A look-up has shown its outcome (a notice included) and the page takes the next one.
@@ -93,4 +96,6 @@ private:
     // arrives after a later-asked one has been shown is dropped.
     std::uint64_t m_lastChartRequest = 0;
     std::uint64_t m_shownChartRequest = 0;
+    // Look-ups and chart downloads run here; the page's end stops and joins them.
+    BackgroundJobs m_jobs;
 };

@@ -122,6 +122,7 @@ void HoldingsPage::buildEditor() {
     auto* start = addControl<QPushButton>(this, "超级按钮_配置管理_确定", onPage(675, 421, 115, 38),
                                           QStringLiteral("执行监控"));
     start->setMask(roundedRegion(start->size(), 5, 5));
+    connect(start, &QPushButton::clicked, this, &HoldingsPage::startMonitoringRequested);
 }
 
 void HoldingsPage::buildHints() {

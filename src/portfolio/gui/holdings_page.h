@@ -25,6 +25,9 @@ public:
 
     const HoldingsStore& store() const { return m_store; }
 
+signals:
+    void startMonitoringRequested(); // "执行监控"
+
 private:
     void buildList();
     void buildEditor();

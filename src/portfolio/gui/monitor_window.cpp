@@ -18,13 +18,10 @@
 #include <QCursor>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
 #include <QTimer>
-#include <system_error>
-#include <thread>
 
 namespace {
 
@@ -74,8 +71,7 @@ void tellExportOutcome(const ExportOutcome& outcome, const char* successText) {
 
 } // namespace
 
-MonitorWindow::MonitorWindow(MonitorWindowSetup setup)
-    : m_setup(std::move(setup)), m_refreshCancelled(std::make_shared<std::atomic<bool>>(false)) {
+MonitorWindow::MonitorWindow(MonitorWindowSetup setup) : m_setup(std::move(setup)) {
     setObjectName("MonitorWindow");
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("岚湖监控小窗"));
@@ -87,7 +83,7 @@ MonitorWindow::MonitorWindow(MonitorWindowSetup setup)
     buildControls();
     buildList();
     buildTimers();
-    startOpacityWorker();
+    readOpacitySetting();
     registerMonitorWindow({[this] { show(); }, [this] { close(); }, [this] { parkForBossKey(); }});
 }
 
@@ -159,22 +155,29 @@ void MonitorWindow::buildTimers() {
     if (m_setup.edgeHiding) {
         m_edgeTimer->start(kEdgeCheckMs);
     }
+    m_opacityTimer = new QTimer(this);
+    connect(m_opacityTimer, &QTimer::timeout, this, &MonitorWindow::readOpacitySetting);
+    m_opacityTimer->start(kOpacityReadPeriod);
 }
 
-// The worker reads the setting beside the window; the opacity itself is only ever set here, on
-// the window's own thread. The worker is joined before the window goes, so `this` is alive
-// whenever it posts.
-void MonitorWindow::startOpacityWorker() {
-    m_opacityWorker = std::make_unique<OpacityWorker>(opacitySettingPath(), [this](int position) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, position] {
-                if (qRound(windowOpacity() * kOpacityMaximum) != position) {
-                    setWindowOpacity(static_cast<double>(position) / kOpacityMaximum);
-                }
-            },
-            Qt::QueuedConnection);
-    });
+// The file is read beside the window, one read at a time; a disk that stalls delays the
+// opacity, never the window.
+void MonitorWindow::readOpacitySetting() {
+    if (m_opacityReading) {
+        return;
+    }
+    m_opacityReading = m_jobs.run<int>(
+        [path = opacitySettingPath()](std::stop_token) { return loadOpacitySetting(path); },
+        [this](int position) {
+            m_opacityReading = false;
+            applyOpacity(position);
+        });
+}
+
+void MonitorWindow::applyOpacity(int position) {
+    if (qRound(windowOpacity() * kOpacityMaximum) != position) {
+        setWindowOpacity(static_cast<double>(position) / kOpacityMaximum);
+    }
 }
 
 void MonitorWindow::refreshMonitor() {
@@ -191,28 +194,14 @@ void MonitorWindow::refreshMonitor() {
     m_refreshDue = false;
     std::vector<Holding> holdings = m_setup.holdings ? m_setup.holdings() : std::vector<Holding>();
     RefreshRequest request = refreshRequestFor(holdings);
-    // Requests block for as long as a slow service takes, so they run on their own thread. A
-    // window closed meanwhile raises the flag: the thread stops after its current request and
-    // its result is dropped.
-    auto refresh = [window = QPointer<MonitorWindow>(this), cancelled = m_refreshCancelled,
-                    holdings = std::move(holdings), request = std::move(request)] {
-        RefreshReplies replies = fetchRefreshReplies(request, *cancelled);
-        if (*cancelled) {
-            return;
-        }
-        MonitorRefresh shown = buildMonitorRefresh(holdings, replies);
-        QMetaObject::invokeMethod(qApp, [window, shown = std::move(shown)] {
-            if (window) {
-                window->showRefresh(shown);
-            }
-        });
-    };
-    try {
-        std::thread(std::move(refresh)).detach();
-    } catch (const std::system_error&) {
-        // No thread to be had right now: this tick shows nothing new, the next one tries again.
-        m_refreshRunning = false;
-    }
+    // Requests block for as long as a slow service takes, so they run beside the window. A
+    // window closed meanwhile stops them and drops their result. Without a thread to be had
+    // this tick shows nothing new; the next one tries again.
+    m_refreshRunning = m_jobs.run<MonitorRefresh>(
+        [holdings = std::move(holdings), request = std::move(request)](std::stop_token stop) {
+            return buildMonitorRefresh(holdings, fetchRefreshReplies(request, stop));
+        },
+        [this](MonitorRefresh shown) { showRefresh(shown); });
 }
 
 void MonitorWindow::showRefresh(const MonitorRefresh& refresh) {
@@ -336,8 +325,8 @@ void MonitorWindow::shutDown() {
     m_shutDown = true;
     m_refreshTimer->stop();
     m_edgeTimer->stop();
-    *m_refreshCancelled = true;
-    m_opacityWorker.reset();
+    m_opacityTimer->stop();
+    m_jobs.stopAll();
     unregisterMonitorWindow();
     if (m_setup.showMainWindow) {
         m_setup.showMainWindow();

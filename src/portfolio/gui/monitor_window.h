@@ -1,16 +1,14 @@
 #pragma once
 
+#include "platform/gui/background_jobs.h"
 #include "portfolio/holdings_store.h"
 #include "portfolio/monitor_refresh.h"
 
 #include <QWidget>
-#include <atomic>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-class OpacityWorker;
 class QLabel;
 class QTableWidget;
 class QTimer;
@@ -63,7 +61,8 @@ private:
     void buildControls();
     void buildList();
     void buildTimers();
-    void startOpacityWorker();
+    void readOpacitySetting();
+    void applyOpacity(int position);
     void showRefresh(const MonitorRefresh& refresh);
     void showRow(int row, const MonitorRow& cells);
     void showIndexLine(const IndexLine& line);
@@ -75,10 +74,12 @@ private:
     QTableWidget* m_list = nullptr;
     QTimer* m_refreshTimer = nullptr;
     QTimer* m_edgeTimer = nullptr;
+    QTimer* m_opacityTimer = nullptr;
     CellColourMap m_colours;
-    std::unique_ptr<OpacityWorker> m_opacityWorker;
-    // Shared with the refresh thread, which may outlive the window by one request.
-    std::shared_ptr<std::atomic<bool>> m_refreshCancelled;
+    // The refresh requests and the reads of the translucency setting run here, beside the
+    // window; closing the window stops and joins them.
+    BackgroundJobs m_jobs;
+    bool m_opacityReading = false;
     bool m_refreshRunning = false;
     bool m_refreshDue = false; // a tick came while a refresh ran
     bool m_shutDown = false;

@@ -1,21 +1,43 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <array>
 #include <string>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTimer;
 class QWidget;
 struct AlarmEntry;
 
-// The alarm area of the "功能设置" page. The page builds the controls; this finds them by
-// their design names and gives them their behaviour: arming, the live clock, the check that
-// rings the alarm, the focus marks of the four boxes and the switch that hides the area.
+// One entry box of the alarm area with the caption that turns active and the line that shows
+// under it while the box has the focus.
+struct AlarmEntryBox {
+    QLineEdit* edit = nullptr;
+    QLabel* caption = nullptr;
+    QWidget* mark = nullptr;
+};
+
+// The controls of the alarm area, as the page that builds them hands them over.
+struct AlarmWidgets {
+    QLabel* clock = nullptr;  // the live clock
+    QLabel* target = nullptr; // the armed time
+    QLabel* task = nullptr;   // "当前提醒任务："
+    AlarmEntryBox hour, minute, second, note;
+    QPushButton* arm = nullptr;
+    QCheckBox* enabled = nullptr; // the switch that shows and hides the area
+    QList<QWidget*> area;         // what the switch shows and hides
+};
+
+// The alarm area's behaviour: arming, the live clock, the check that rings the alarm, the focus
+// marks of the four boxes and the switch that hides the area. It owns its two timers.
 class AlarmControls : public QObject {
     Q_OBJECT
 public:
-    explicit AlarmControls(QWidget* page);
+    AlarmControls(const AlarmWidgets& widgets, QObject* parent);
 
     // The live clock runs from the first time the page is shown (and after an alarm rang).
     void startClock();
@@ -30,16 +52,9 @@ private:
     void ring(const std::string& note);
     void showArea(bool visible);
     AlarmEntry entry() const;
+    std::array<const AlarmEntryBox*, 4> entryBoxes() const;
 
-    QWidget* m_page;
-    QLabel* m_clockLabel;
-    QLineEdit* m_hour;
-    QLineEdit* m_minute;
-    QLineEdit* m_second;
-    QLineEdit* m_note;
+    AlarmWidgets m_widgets;
     QTimer* m_clockTimer;
     QTimer* m_checkTimer;
 };
-
-// Starts the live clock of the alarm area on the given settings page, if it has one.
-void startAlarmClock(QWidget& settingsPage);

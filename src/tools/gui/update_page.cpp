@@ -15,23 +15,20 @@
 #include "ui/gui/question_box.h"
 #include "ui/gui/resource_text.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTextBrowser>
-#include <thread>
 
-UpdatePage::UpdatePage(QWidget* parent) : QWidget(parent), m_systemName(systemDisplayName) {
+UpdatePage::UpdatePage(QWidget* parent) : QWidget(parent), m_systemNameSource(systemDisplayName) {
     setObjectName("检测更新");
     m_checkButton = addControl<QPushButton>(this, "超级按钮_用户购卡4", onPage(20, 40, 100, 30),
                                             QStringLiteral("检测更新"));
     connect(m_checkButton, &QPushButton::clicked, this, &UpdatePage::checkForUpdate);
-    addControl<QLabel>(this, "标签_日常任务_玄冥神殿1", onPage(140, 44, 200, 24),
-                       QStringLiteral("当前版本："));
+    m_ownVersionLabel = addControl<QLabel>(this, "标签_日常任务_玄冥神殿1",
+                                           onPage(140, 44, 200, 24), QStringLiteral("当前版本："));
     m_result = addControl<QLabel>(this, "标签_日常任务_玄冥神殿2", onPage(340, 44, 200, 24),
                                   QStringLiteral("检测到新版本"));
     m_result->hide();
@@ -46,9 +43,9 @@ UpdatePage::UpdatePage(QWidget* parent) : QWidget(parent), m_systemName(systemDi
                                            QStringLiteral("手动查看最新版本"));
     connect(siteLink, &LinkLabel::pressed, this,
             [] { openWithDesktop(serviceUrl(Service::UpdateSite)); });
-    auto* system = addControl<QLineEdit>(this, "系统版本编辑框1", onPage(20, 190, 270, 26));
-    system->setReadOnly(true);
-    system->setAccessibleName(QStringLiteral("系统版本"));
+    m_systemName = addControl<QLineEdit>(this, "系统版本编辑框1", onPage(20, 190, 270, 26));
+    m_systemName->setReadOnly(true);
+    m_systemName->setAccessibleName(QStringLiteral("系统版本"));
 
     auto* greeting =
         addControl<QLabel>(this, "标签4", onPage(20, 230, 270, 160),
@@ -74,8 +71,7 @@ void UpdatePage::showEvent(QShowEvent* event) {
 
 void UpdatePage::showOwnVersion(const QString& version) {
     m_ownVersion = version;
-    findChild<QLabel*>(QStringLiteral("标签_日常任务_玄冥神殿1"))
-        ->setText(QStringLiteral("当前版本：") + version);
+    m_ownVersionLabel->setText(QStringLiteral("当前版本：") + version);
 }
 
 void UpdatePage::setNetworkStateSource(std::function<bool()> networkWorks) {
@@ -83,12 +79,11 @@ void UpdatePage::setNetworkStateSource(std::function<bool()> networkWorks) {
 }
 
 void UpdatePage::setSystemNameSource(std::function<std::string()> systemName) {
-    m_systemName = std::move(systemName);
+    m_systemNameSource = std::move(systemName);
 }
 
 void UpdatePage::checkForUpdate() {
-    findChild<QLineEdit*>(QStringLiteral("系统版本编辑框1"))
-        ->setText(QString::fromStdString(m_systemName()));
+    m_systemName->setText(QString::fromStdString(m_systemNameSource()));
     m_details->hide();
     if (!askOkCancel(QStringLiteral("提示"),
                      QStringLiteral("因更新接口托管于Github（国外），国外访问较慢甚至有几率卡死，"
@@ -104,18 +99,17 @@ void UpdatePage::checkForUpdate() {
     }
     // The download runs beside the window so a slow host never freezes it; the button waits
     // for the answer so two checks cannot cross.
-    m_checkButton->setEnabled(false);
-    QPointer<UpdatePage> page(this);
-    std::thread([page, url = serviceUrl(Service::UpdatePage)] {
-        std::string bytes = httpGetBytes(url);
-        std::optional<std::string> pageBytes =
-            bytes.empty() ? std::nullopt : std::optional<std::string>(std::move(bytes));
-        QMetaObject::invokeMethod(qApp, [page, pageBytes] {
-            if (page) {
-                page->showVerdict(pageBytes);
-            }
-        });
-    }).detach();
+    bool started = m_jobs.run<std::optional<std::string>>(
+        [url = serviceUrl(Service::UpdatePage)](std::stop_token stop) {
+            std::string bytes = httpGetBytes(url, stop);
+            return bytes.empty() ? std::nullopt : std::optional<std::string>(std::move(bytes));
+        },
+        [this](std::optional<std::string> pageBytes) { showVerdict(pageBytes); });
+    if (started) {
+        m_checkButton->setEnabled(false);
+    } else {
+        showVerdict(std::nullopt);
+    }
 }
 
 void UpdatePage::showVerdict(const std::optional<std::string>& pageBytes) {
@@ -137,8 +131,7 @@ void UpdatePage::showVerdict(const std::optional<std::string>& pageBytes) {
 }
 
 void UpdatePage::showWindows7NoticeIfNeeded() {
-    if (!needsWindows7Notice(
-            findChild<QLineEdit*>(QStringLiteral("系统版本编辑框1"))->text().toStdString())) {
+    if (!needsWindows7Notice(m_systemName->text().toStdString())) {
         return;
     }
     QString page = resourceText(QStringLiteral(":/win7_notice.html"));

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/gui/background_jobs.h"
+
 #include <QWidget>
 #include <functional>
 #include <optional>
 #include <string>
 
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTextBrowser;
@@ -40,11 +43,14 @@ private:
 
     QString m_ownVersion;
     std::function<bool()> m_networkWorks;
-    std::function<std::string()> m_systemName;
+    std::function<std::string()> m_systemNameSource;
     QPushButton* m_checkButton = nullptr;
+    QLabel* m_ownVersionLabel = nullptr;
+    QLineEdit* m_systemName = nullptr;
     QLabel* m_result = nullptr;
     QLabel* m_picture = nullptr;
     QPlainTextEdit* m_details = nullptr;
     QPlainTextEdit* m_pageText = nullptr;
     QTextBrowser* m_notice = nullptr;
+    BackgroundJobs m_jobs; // the download of the update page
 };

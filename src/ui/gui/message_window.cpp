@@ -48,11 +48,12 @@ MessageWindow::MessageWindow(const QString& title, const QString& text, const QS
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     int buttonTop = kButtonTop + growth.extraHeight;
-    int right = addButton("按钮1", 1, kFirstButtonRight,
-                          button1.isEmpty() ? QStringLiteral("取消") : button1, true);
-    right = addButton("按钮2", 2, right - kButtonGap, button2, !button2.isEmpty());
-    addButton("按钮3", 3, right - kButtonGap, button3, !button3.isEmpty());
-    for (auto* button : findChildren<QPushButton*>()) {
+    QPushButton* first = addButton("按钮1", 1, kFirstButtonRight,
+                                   button1.isEmpty() ? QStringLiteral("取消") : button1, true);
+    QPushButton* second =
+        addButton("按钮2", 2, first->x() - kButtonGap, button2, !button2.isEmpty());
+    addButton("按钮3", 3, second->x() - kButtonGap, button3, !button3.isEmpty());
+    for (QPushButton* button : m_buttons) {
         button->move(button->x(), buttonTop);
     }
 
@@ -65,8 +66,8 @@ MessageWindow::MessageWindow(const QString& title, const QString& text, const QS
 
 // A caption longer than the design width ("XLS表格导出") widens its button to the left, so the
 // caption is never cut; the buttons to its left move along.
-int MessageWindow::addButton(const char* name, int number, int right, const QString& caption,
-                             bool visible) {
+QPushButton* MessageWindow::addButton(const char* name, int number, int right,
+                                      const QString& caption, bool visible) {
     auto* button = new QPushButton(caption, this);
     button->setObjectName(name);
     int width = std::max(kButtonWidth, button->sizeHint().width());
@@ -77,7 +78,12 @@ int MessageWindow::addButton(const char* name, int number, int right, const QStr
         m_answer = number;
         accept();
     });
-    return button->x();
+    m_buttons[static_cast<std::size_t>(number - 1)] = button;
+    return button;
+}
+
+QPushButton* MessageWindow::button(int number) const {
+    return number >= 1 && number <= 3 ? m_buttons[static_cast<std::size_t>(number - 1)] : nullptr;
 }
 
 int showMessageWindow(const QString& title, const QString& text, const QString& button1,
@@ -85,7 +91,7 @@ int showMessageWindow(const QString& title, const QString& text, const QString& 
     MessageWindow window(title, text, button1, button2, button3, keepOnTop);
     if (const MessageWindowHook& hook = messageWindowHook()) {
         int press = hook(window);
-        auto* button = window.findChild<QPushButton*>(QStringLiteral("按钮%1").arg(press));
+        QPushButton* button = window.button(press);
         if (button != nullptr && !button->isHidden()) {
             button->click();
         } else {

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <array>
 #include <functional>
 
 class QLabel;
@@ -19,10 +20,15 @@ public:
     // 1, 2 or 3 for the button pressed, 0 when closed any other way.
     int answer() const { return m_answer; }
 
+    // 按钮1, 按钮2 or 按钮3; nothing for any other number.
+    QPushButton* button(int number) const;
+
 private:
-    int addButton(const char* name, int number, int right, const QString& caption, bool visible);
+    QPushButton* addButton(const char* name, int number, int right, const QString& caption,
+                           bool visible);
 
     int m_answer = 0;
+    std::array<QPushButton*, 3> m_buttons{};
 };
 
 // Opens a MessageWindow modally and returns its answer. Empty title and first caption keep
