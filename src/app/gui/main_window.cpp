@@ -6,6 +6,7 @@
 #include "app/gui/settings_page.h"
 #include "app/gui/skin_style.h"
 #include "app/gui/tray_icon.h"
+#include "lanhu_version.h"
 #include "market/quote_urls.h"
 #include "platform/folders.h"
 #include "platform/gui/shell.h"
@@ -43,7 +44,6 @@ namespace {
 constexpr int kWidth = 800;
 constexpr int kHeight = 505;
 constexpr int kCaptionHeight = 40;
-constexpr const char* kVersion = "1.0";
 constexpr int kSettingsPageIndex = 3;
 
 struct EdgeDesign {
@@ -101,7 +101,8 @@ void MainWindow::buildCaptionStrip() {
     QFont captionFont = caption->font();
     captionFont.setBold(true);
     caption->setFont(captionFont);
-    addControl<QLabel>(this, "标签_版本号", QRect(134, 19, 24, 18), QString::fromUtf8(kVersion))
+    addControl<QLabel>(this, "标签_版本号", QRect(134, 19, 24, 18),
+                       QString::fromUtf8(kProgramVersion))
         ->setStyleSheet(QStringLiteral("color: #808080;"));
     for (const CaptionButtonDesign& design : kCaptionButtons) {
         auto* button =
