@@ -2,8 +2,8 @@
 // in the real services' formats, for the tests and the offline demo.
 
 #include "http_server.h"
-#include "lanhu_version.h"
 #include "market/quote_urls.h"
+#include "program_info.h"
 #include "routes.h"
 
 #include <algorithm>

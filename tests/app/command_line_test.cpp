@@ -1,4 +1,4 @@
-#include "lanhu_version.h"
+#include "program_info.h"
 #include "support/program_run.h"
 
 #include <gtest/gtest.h>

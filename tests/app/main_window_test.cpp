@@ -1,9 +1,9 @@
 #include "app/gui/main_window.h"
-#include "lanhu_version.h"
 #include "platform/charset.h"
 #include "platform/files.h"
 #include "platform/temp_pages.h"
 #include "portfolio/allowed_chars.h"
+#include "program_info.h"
 #include "ui/gui/design.h"
 
 #include <QAbstractButton>

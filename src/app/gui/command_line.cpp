@@ -1,6 +1,6 @@
 #include "app/gui/command_line.h"
 
-#include "lanhu_version.h"
+#include "program_info.h"
 
 #include <QCommandLineParser>
 #include <QStringList>

@@ -2,8 +2,8 @@
 #include "app/gui/command_line.h"
 #include "app/gui/main_window.h"
 #include "app/single_instance.h"
-#include "lanhu_version.h"
 #include "platform/gui/termination.h"
+#include "program_info.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -19,7 +19,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("lanhu-monitor"));
     QApplication::setApplicationVersion(QString::fromUtf8(kProgramVersion));
     // Ties the window to the installed menu entry, for task bars and Wayland compositors.
-    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.lanhuapp.LanhuMonitor"));
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(kDesktopFileName));
     QApplication::setApplicationDisplayName(QStringLiteral("岚湖股票监控"));
     // Only the exit routine ends the program: the main window hides in the tray, and notices
     // and message windows come and go meanwhile.
