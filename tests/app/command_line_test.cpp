@@ -1,7 +1,10 @@
 #include "program_info.h"
 #include "support/program_run.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -105,6 +108,39 @@ TEST(CommandLine, AnythingElseIsRefusedWithExitCodeTwoNamingTheCulprit) {
         EXPECT_EQ(run.out, "") << shown;
         EXPECT_NE(run.err.find(r.named), std::string::npos) << shown << ":\n" << run.err;
         EXPECT_NE(run.err.find("--help"), std::string::npos) << shown << ":\n" << run.err;
+    }
+}
+
+// The manual pages are written by hand, so an option or variable added to a program's help and
+// forgotten in its page would otherwise go unnoticed.
+TEST(CommandLine, EveryOptionAndVariableOfTheHelpIsInTheManualPage) {
+    struct Page {
+        const char* path;
+        const char* page;
+    };
+    const Page pages[] = {
+        {LANHU_MONITOR_PATH, "lanhu-monitor.1.in"},
+        {LANHU_SIM_PATH, "lanhu-quote-sim.1.in"},
+    };
+    for (const Page& p : pages) {
+        ProgramRun run = runBare(p.path, {"--help"});
+        ASSERT_EQ(run.exitCode, 0) << p.path;
+        std::ifstream file(std::string(LANHU_PACKAGING_DIR) + "/" + p.page);
+        ASSERT_TRUE(file) << p.page;
+        std::stringstream read;
+        read << file.rdbuf();
+        // In roff a hyphen that must stay one is written "\-".
+        std::string manual = std::regex_replace(read.str(), std::regex(R"(\\-)"), "-");
+        std::regex named(R"(--[a-z][a-z-]*|\bLANHU_[A-Z_]+)");
+        std::vector<std::string> names;
+        for (auto it = std::sregex_iterator(run.out.begin(), run.out.end(), named);
+             it != std::sregex_iterator(); ++it) {
+            names.push_back(it->str());
+        }
+        ASSERT_FALSE(names.empty()) << p.path << " --help names nothing:\n" << run.out;
+        for (const std::string& name : names) {
+            EXPECT_NE(manual.find(name), std::string::npos) << p.page << " lacks " << name;
+        }
     }
 }
 
