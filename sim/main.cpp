@@ -3,6 +3,7 @@
 
 #include "http_server.h"
 #include "market/quote_urls.h"
+#include "program_info.h"
 #include "routes.h"
 
 #include <algorithm>
@@ -21,6 +22,7 @@ namespace {
 constexpr std::string_view kUsage =
     "usage: lanhu-quote-sim [--port N] [--replies DIR] [--latency MS] [--fault MODE]\n"
     "                       [--seed S] [--update-version V] [--exit-on-stdin-eof]\n"
+    "       lanhu-quote-sim --help | --version\n"
     "  --port N             port on 127.0.0.1; 0 (the default) picks a free one\n"
     "  --replies DIR        serve DIR/<path> when it exists, e.g. DIR/q=sh601988,\n"
     "                       DIR/list=sh601988, DIR/newchart/min/n/sh601988.gif,\n"
@@ -31,6 +33,8 @@ constexpr std::string_view kUsage =
     "  --seed S             seed of the price walks (default 1)\n"
     "  --update-version V   latest version the update page announces (default 1.1)\n"
     "  --exit-on-stdin-eof  stop when standard input closes\n"
+    "  -h, --help           print this help and exit\n"
+    "  -v, --version        print the version and exit\n"
     "The first line written to standard output is \"listening on PORT\".\n"
     "LANHU_PROBE_MARKER sets the phrase of the \"/\" page.\n";
 
@@ -100,6 +104,12 @@ struct ParsedOptions {
     int exitCode = 0;
 };
 
+// What is wrong, and where to look: the usage itself would bury the one line that matters.
+ParsedOptions refuse(const std::string& problem) {
+    std::cerr << "lanhu-quote-sim: " << problem << "\nTry 'lanhu-quote-sim --help'.\n";
+    return {std::nullopt, 2};
+}
+
 ParsedOptions parseOptions(int argc, char** argv) {
     Options options;
     options.routes.seed = options.server.seed = 1;
@@ -114,12 +124,23 @@ ParsedOptions parseOptions(int argc, char** argv) {
             std::cout << kUsage;
             return {std::nullopt, 0};
         }
+        if (argument == "--version" || argument == "-v") {
+            std::cout << "lanhu-quote-sim " << kProgramVersion << "\n";
+            return {std::nullopt, 0};
+        }
         auto option = std::find_if(kValueOptions.begin(), kValueOptions.end(),
                                    [&](const ValueOption& o) { return o.name == argument; });
-        if (option == kValueOptions.end() || i + 1 >= argc ||
-            !option->apply(options, argv[i + 1])) {
-            std::cerr << "lanhu-quote-sim: bad argument " << argument << "\n" << kUsage;
-            return {std::nullopt, 2};
+        if (option == kValueOptions.end()) {
+            return refuse(argument.starts_with("-")
+                              ? "unknown option '" + std::string(argument) + "'"
+                              : "unexpected argument '" + std::string(argument) + "'");
+        }
+        if (i + 1 >= argc) {
+            return refuse(std::string(argument) + " needs a value");
+        }
+        if (!option->apply(options, argv[i + 1])) {
+            return refuse("bad value '" + std::string(argv[i + 1]) + "' for " +
+                          std::string(argument));
         }
         ++i;
     }

@@ -3,6 +3,7 @@
 #include "platform/files.h"
 #include "platform/temp_pages.h"
 #include "portfolio/allowed_chars.h"
+#include "program_info.h"
 #include "ui/gui/design.h"
 
 #include <QAbstractButton>
@@ -20,6 +21,7 @@
 #include <QTextBrowser>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -80,11 +82,11 @@ TEST_F(MainWindowTest, SixTabPagesWithPageZeroEmptyAndCurrent) {
 TEST_F(MainWindowTest, ControlsCarryTheirDesignTexts) {
     struct Expected {
         const char* name;
-        const char* text;
+        std::string text;
     };
     const Expected expected[] = {
         {"标签_状态栏_上", "岚湖股票监控"},
-        {"标签_版本号", "1.0"},
+        {"标签_版本号", kProgramVersion},
         {"超级按钮_配置管理_游戏控制_详情1", "重置修复"},
         {"超级按钮_最小化", "—"},
         {"超级按钮_退出", "×"},
@@ -124,13 +126,13 @@ TEST_F(MainWindowTest, ControlsCarryTheirDesignTexts) {
         {"标签_日常任务_玄冥神殿", "当前提醒任务：无"},
         {"超级按钮_配置管理_游戏控制_详情2", "意见反馈"},
         {"超级按钮_用户购卡4", "检测更新"},
-        {"标签_日常任务_玄冥神殿1", "当前版本：1.0"},
+        {"标签_日常任务_玄冥神殿1", std::string("当前版本：") + kProgramVersion},
         {"标签_日常任务_玄冥神殿2", "检测到新版本"},
         {"编辑框11", "获取失败..."},
         {"更多历史记录1", "手动查看最新版本"},
     };
     for (const Expected& e : expected) {
-        EXPECT_EQ(shownText(e.name), QString::fromUtf8(e.text)) << e.name;
+        EXPECT_EQ(shownText(e.name), QString::fromStdString(e.text)) << e.name;
     }
 }
 

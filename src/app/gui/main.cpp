@@ -1,14 +1,23 @@
 #include "app/gui/bench_probe.h"
+#include "app/gui/command_line.h"
 #include "app/gui/main_window.h"
 #include "app/single_instance.h"
 #include "platform/gui/termination.h"
+#include "program_info.h"
 
 #include <QApplication>
 #include <QPointer>
+#include <optional>
 
 int main(int argc, char* argv[]) {
+    if (std::optional<int> exitCode = answerCommandLine(argc, argv)) {
+        return *exitCode;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("lanhu-monitor"));
+    QApplication::setApplicationVersion(QString::fromUtf8(kProgramVersion));
+    // Ties the window to the installed menu entry, for task bars and Wayland compositors.
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(kDesktopFileName));
     QApplication::setApplicationDisplayName(QStringLiteral("岚湖股票监控"));
     // Only the exit routine ends the program: the main window hides in the tray, and notices
     // and message windows come and go meanwhile.

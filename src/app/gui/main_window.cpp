@@ -16,6 +16,7 @@
 #include "portfolio/gui/monitor_window.h"
 #include "portfolio/monitor_registry.h"
 #include "portfolio/opacity_setting.h"
+#include "program_info.h"
 #include "tools/gui/alarm_controls.h"
 #include "tools/gui/reset_dialog.h"
 #include "tools/gui/update_page.h"
@@ -44,7 +45,6 @@ namespace {
 constexpr int kWidth = 800;
 constexpr int kHeight = 505;
 constexpr int kCaptionHeight = 40;
-constexpr const char* kVersion = "1.0";
 
 struct EdgeDesign {
     const char* name;
@@ -104,7 +104,7 @@ void MainWindow::buildCaptionStrip() {
     captionFont.setBold(true);
     caption->setFont(captionFont);
     m_versionLabel = addControl<QLabel>(this, "标签_版本号", QRect(134, 19, 24, 18),
-                                        QString::fromUtf8(kVersion));
+                                        QString::fromUtf8(kProgramVersion));
     m_versionLabel->setStyleSheet(QStringLiteral("color: #808080;"));
     for (const CaptionButtonDesign& design : kCaptionButtons) {
         auto* button =
