@@ -34,7 +34,7 @@ bool writeHoldings(int count) {
     for (int i = 0; i < count; ++i) {
         holdings.push_back({codes[i % 5], "10.5", "1000"});
     }
-    return writeFileAtomic(std::string(home) + "/1.ini", encodeHoldingsFile(holdings));
+    return writeFileAtomic(std::string(home) + "/1.ini", encodeHoldingsFile(holdings)).ok();
 }
 
 } // namespace

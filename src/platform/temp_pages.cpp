@@ -9,7 +9,7 @@ std::string tempPagePath(const std::string& fileName) {
 }
 
 bool writeTempPage(const std::string& fileName, std::string_view utf8Html) {
-    return writeFileAtomic(tempPagePath(fileName), utf8ToGbk(utf8Html));
+    return writeFileAtomic(tempPagePath(fileName), utf8ToGbk(utf8Html)).ok();
 }
 
 std::string readTempPage(const std::string& fileName) {

@@ -141,7 +141,7 @@ HoldingsLoad HoldingsStore::load(const std::string& path) {
     return result;
 }
 
-bool HoldingsStore::save(const std::string& path) const {
+WriteResult HoldingsStore::save(const std::string& path) const {
     return writeFileAtomic(path, encodeHoldingsFile(m_rows));
 }
 

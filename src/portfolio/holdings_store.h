@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/files.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -50,7 +52,7 @@ public:
     HoldingsLoad load(const std::string& path);
 
     // Writes every row in the file format, replacing the file in one step.
-    bool save(const std::string& path) const;
+    WriteResult save(const std::string& path) const;
 
     const std::vector<Holding>& rows() const { return m_rows; }
     int currentRow() const { return m_current; }

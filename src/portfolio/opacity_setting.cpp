@@ -37,5 +37,5 @@ int loadOpacitySetting(const std::string& path) {
 }
 
 bool saveOpacitySetting(int position, const std::string& path) {
-    return writeFileAtomic(path, std::to_string(position));
+    return writeFileAtomic(path, std::to_string(position)).ok();
 }

@@ -93,8 +93,10 @@ RestartFailure RestartProgram(int delay) {
         return {"the program's own file cannot be found"};
     }
     std::string script = programFile("Restart.sh");
-    if (!writeFileAtomic(script, restartShellScript(*program, script, restartDelay(delay)))) {
-        return {"cannot write " + script};
+    WriteResult written =
+        writeFileAtomic(script, restartShellScript(*program, script, restartDelay(delay)));
+    if (!written) {
+        return {"cannot write " + script + ": " + written.reason()};
     }
     if (!startDetached(script)) {
         std::error_code ignored;

@@ -116,5 +116,5 @@ SearchHistory loadSearchHistory() {
 }
 
 bool saveSearchHistory(const SearchHistory& history) {
-    return writeFileAtomic(programFile(kFileName), history.toBytes());
+    return writeFileAtomic(programFile(kFileName), history.toBytes()).ok();
 }

@@ -61,11 +61,12 @@ std::string xlsBytes(const ListContent& list, bool withHeader, std::string_view 
     return out;
 }
 
-bool exportListAsXls(const std::string& path, const ListContent& list, bool withHeader,
-                     std::string_view title) {
+WriteResult exportListAsXls(const std::string& path, const ListContent& list, bool withHeader,
+                            std::string_view title) {
     return writeFileAtomic(path, xlsBytes(list, withHeader, title));
 }
 
-std::string exportFailureText(const std::string& path) {
-    return "导出失败\r\n\r\n无法写入文件：" + path + "\r\n请检查桌面文件夹是否存在、是否可写";
+std::string exportFailureText(const std::string& path, const WriteResult& result) {
+    return "导出失败\r\n\r\n无法写入文件：" + path + "\r\n原因：" + result.reason() +
+           "\r\n请检查桌面文件夹是否存在、是否可写";
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/files.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,9 +21,9 @@ struct ListContent {
 // `withHeader`. Cell texts are written as they are.
 std::string xlsBytes(const ListContent& list, bool withHeader, std::string_view title);
 
-// Writes xlsBytes to path atomically; false when the file could not be written.
-bool exportListAsXls(const std::string& path, const ListContent& list, bool withHeader,
-                     std::string_view title);
+// Writes xlsBytes to path atomically.
+WriteResult exportListAsXls(const std::string& path, const ListContent& list, bool withHeader,
+                            std::string_view title);
 
-// What the user is told when an export file could not be written.
-std::string exportFailureText(const std::string& path);
+// What the user is told when an export file could not be written, and why.
+std::string exportFailureText(const std::string& path, const WriteResult& result);

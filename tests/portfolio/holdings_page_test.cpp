@@ -418,6 +418,8 @@ TEST_F(HoldingsPageTest, AFailedSaveAfterAnEditIsToldOnceUntilASaveWorksAgain) {
     click(kAdd);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_TRUE(shown[0].text.contains(QString::fromStdString(path)));
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("原因：同名的文件夹已存在")))
+        << shown[0].text.toStdString();
     EXPECT_EQ(listedRows().size(), 2u) << "the list keeps the change";
 
     std::filesystem::remove(path);

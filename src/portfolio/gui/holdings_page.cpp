@@ -155,8 +155,8 @@ void HoldingsPage::loadHoldings(const std::string& path) {
     }
 }
 
-bool HoldingsPage::saveHoldings() {
-    return !m_path.empty() && m_store.save(m_path);
+WriteResult HoldingsPage::saveHoldings() {
+    return m_path.empty() ? WriteResult{ENOENT} : m_store.save(m_path);
 }
 
 Holding HoldingsPage::boxTexts() const {
@@ -184,7 +184,8 @@ void HoldingsPage::edit(HoldingsEdit edit) {
 // the run with it. A failed save is told once until a save succeeds again; the list keeps
 // the change and the exit tries once more.
 void HoldingsPage::saveAfterEdit() {
-    if (saveHoldings()) {
+    WriteResult saved = saveHoldings();
+    if (saved) {
         m_saveFailureTold = false;
         return;
     }
@@ -192,11 +193,12 @@ void HoldingsPage::saveAfterEdit() {
         return;
     }
     m_saveFailureTold = true;
-    showMessageWindow(QStringLiteral("提示"),
-                      QStringLiteral("自选股未能保存到：\r\n%1\r\n\r\n"
-                                     "列表中的修改仍在，退出程序时会再保存一次。")
-                          .arg(QString::fromStdString(m_path)),
-                      QStringLiteral("确定"));
+    showMessageWindow(
+        QStringLiteral("提示"),
+        QStringLiteral("自选股未能保存到：\r\n%1\r\n原因：%2\r\n\r\n"
+                       "列表中的修改仍在，退出程序时会再保存一次。")
+            .arg(QString::fromStdString(m_path), QString::fromStdString(saved.reason())),
+        QStringLiteral("确定"));
 }
 
 void HoldingsPage::showRows() {

@@ -21,7 +21,7 @@ public:
     void loadHoldings(const std::string& path);
 
     // Writes the list to the remembered holdings file.
-    bool saveHoldings();
+    WriteResult saveHoldings();
 
     const HoldingsStore& store() const { return m_store; }
 

@@ -58,8 +58,9 @@ QString qText(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-ExportOutcome writeExport(const std::string& path, bool written) {
-    return written ? ExportOutcome{true, {}} : ExportOutcome{false, exportFailureText(path)};
+ExportOutcome writeExport(const std::string& path, const WriteResult& written) {
+    return written ? ExportOutcome{true, {}}
+                   : ExportOutcome{false, exportFailureText(path, written)};
 }
 
 // What the user is told after an export: its success text, or why it failed.

@@ -74,10 +74,10 @@ void SearchHistoryWindow::copyCodeOfRow(int row) {
 
 void SearchHistoryWindow::exportList() {
     std::string path = desktopFolder() + "岚湖股票搜索记录" + dateTimeText() + ".xls";
-    bool written = exportListAsXls(path, listContentOf(*m_list), true,
-                                   "岚湖股票搜索记录 导出时间：" + dateTimeText());
-    showMessageWindow(
-        QStringLiteral("提示"),
-        QString::fromStdString(written ? "xls表格文件已保存到桌面" : exportFailureText(path)),
-        QStringLiteral("确定"));
+    WriteResult written = exportListAsXls(path, listContentOf(*m_list), true,
+                                          "岚湖股票搜索记录 导出时间：" + dateTimeText());
+    showMessageWindow(QStringLiteral("提示"),
+                      QString::fromStdString(written ? "xls表格文件已保存到桌面"
+                                                     : exportFailureText(path, written)),
+                      QStringLiteral("确定"));
 }
