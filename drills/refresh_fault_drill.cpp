@@ -4,12 +4,13 @@
 // 50 MB reply, a 404, a redirect loop), then against a healthy service again. Each mode runs
 // in a child process so its peak memory is its own.
 //
-// usage: refresh_fault_drill SIMULATOR [HOLDINGS] [MODE ...]
+// usage: refresh_fault_drill [HOLDINGS] [MODE ...]
 
 #include "market/stock_query.h"
 #include "platform/deployment.h"
 #include "portfolio/monitor_refresh.h"
-#include "support/refused_base.h"
+#include "support/capture_server.h"
+#include "support/sim_process.h"
 
 #include <atomic>
 #include <chrono>
@@ -32,51 +33,6 @@ const std::vector<std::string> kAllModes = {"refused", "silent",    "cut",      
                                             "garbage", "oversized", "notfound", "redirect-loop"};
 const std::vector<std::string> kCodes = {"sh601988", "sz000858", "sh600519", "sz000001",
                                          "sh600036"};
-
-// The simulator as a child process, on a free port; it ends with the drill.
-struct Simulator {
-    pid_t pid = -1;
-    int port = 0;
-
-    Simulator(const std::string& path, const std::string& fault) {
-        int out[2];
-        if (::pipe(out) != 0) {
-            return;
-        }
-        pid = ::fork();
-        if (pid == 0) {
-            ::dup2(out[1], STDOUT_FILENO);
-            ::close(out[0]);
-            std::vector<std::string> args = {path, "--port", "0"};
-            if (!fault.empty()) {
-                args.insert(args.end(), {"--fault", fault});
-            }
-            std::vector<char*> argv;
-            for (std::string& a : args) {
-                argv.push_back(a.data());
-            }
-            argv.push_back(nullptr);
-            ::execv(path.c_str(), argv.data());
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        std::string line;
-        char c;
-        while (::read(out[0], &c, 1) == 1 && c != '\n') {
-            line += c;
-        }
-        ::close(out[0]);
-        auto space = line.rfind(' ');
-        port = space == std::string::npos ? 0 : std::atoi(line.c_str() + space + 1);
-    }
-    ~Simulator() {
-        if (pid > 0) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-    }
-    std::string base() const { return "http://127.0.0.1:" + std::to_string(port); }
-};
 
 std::vector<Holding> holdings(int count) {
     std::vector<Holding> rows;
@@ -129,14 +85,14 @@ void useServiceBase(const std::string& base) {
     replaceDeployment(standIn);
 }
 
-ModeResult runMode(const std::string& simPath, const std::string& mode, int holdingCount) {
+ModeResult runMode(const std::string& mode, int holdingCount) {
     std::string base;
-    std::unique_ptr<Simulator> faulty;
+    std::unique_ptr<SimProcess> faulty;
     if (mode == "refused") {
-        base = refusedLoopbackBase();
+        base = CaptureServer::closedBaseUrl();
     } else {
-        faulty = std::make_unique<Simulator>(simPath, mode);
-        base = faulty->base();
+        faulty = std::make_unique<SimProcess>(std::vector<std::string>{"--fault", mode});
+        base = faulty->baseUrl();
     }
     useServiceBase(base);
     std::vector<Holding> rows = holdings(holdingCount);
@@ -146,8 +102,8 @@ ModeResult runMode(const std::string& simPath, const std::string& mode, int hold
     bool queryGaveQuote = fetchStockQuery(stockQueryUrls("sh601988", ChartKind::Daily)).has_value();
     double querySeconds = std::chrono::duration<double>(Clock::now() - queryStart).count();
 
-    Simulator healthy(simPath, "");
-    useServiceBase(healthy.base());
+    SimProcess healthy;
+    useServiceBase(healthy.baseUrl());
     RefreshOutcome after = refreshOnce(rows);
     bool recovered = after.aligned && after.realQuotes == holdingCount &&
                      fetchStockQuery(stockQueryUrls("sh601988", ChartKind::Daily)).has_value();
@@ -163,13 +119,8 @@ ModeResult runMode(const std::string& simPath, const std::string& mode, int hold
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: refresh_fault_drill SIMULATOR [HOLDINGS] [MODE ...]\n");
-        return 2;
-    }
-    std::string simPath = argv[1];
-    int holdingCount = argc > 2 ? std::atoi(argv[2]) : 20;
-    std::vector<std::string> modes(argv + std::min(argc, 3), argv + argc);
+    int holdingCount = argc > 1 ? std::atoi(argv[1]) : 20;
+    std::vector<std::string> modes(argv + std::min(argc, 2), argv + argc);
     if (modes.empty()) {
         modes = kAllModes;
     }
@@ -184,7 +135,7 @@ int main(int argc, char** argv) {
         pid_t child = ::fork();
         if (child == 0) {
             ::close(channel[0]);
-            ModeResult result = runMode(simPath, mode, holdingCount);
+            ModeResult result = runMode(mode, holdingCount);
             [[maybe_unused]] auto n = ::write(channel[1], &result, sizeof result);
             ::_exit(0);
         }

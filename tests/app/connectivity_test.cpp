@@ -2,8 +2,8 @@
 #include "app/gui/main_window.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "support/capture_server.h"
 #include "support/message_recorder.h"
-#include "support/refused_base.h"
 #include "support/sim_process.h"
 #include "support/test_env.h"
 
@@ -37,7 +37,8 @@ TEST(CheckNetwork, FalseForAForeignPageAnEmptyPageAndARefusedConnection) {
     SimProcess foreign({"--replies", replies});
     SimProcess empty({"--fault", "empty"});
     ASSERT_TRUE(foreign.started() && empty.started());
-    for (const std::string& site : {foreign.baseUrl(), empty.baseUrl(), refusedLoopbackBase()}) {
+    for (const std::string& site :
+         {foreign.baseUrl(), empty.baseUrl(), CaptureServer::closedBaseUrl()}) {
         ScopedDeployment base(&Deployment::serviceBase, site);
         EXPECT_FALSE(checkNetwork()) << site;
     }
@@ -165,7 +166,7 @@ TEST_F(StartUpProbe, WorkingNetworkTurnsTheStatusLineGreenAndTheWatchKeepsIt) {
 }
 
 TEST_F(StartUpProbe, NoNetworkTellsTheUserThenExitsThroughTheExitRoutine) {
-    std::string dead = refusedLoopbackBase();
+    std::string dead = CaptureServer::closedBaseUrl();
     ScopedDeployment base(&Deployment::serviceBase, dead);
     auto* window = new MainWindow;
     window->startUp();
@@ -189,7 +190,7 @@ TEST(StartUpProbeProcess, NoNetworkEndsWithExitCodeZeroAndTheHoldingsWritten) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LANHU_HOME"), QString::fromStdString(home));
     environment.insert(QStringLiteral("LANHU_SERVICE_BASE"),
-                       QString::fromStdString(refusedLoopbackBase()));
+                       QString::fromStdString(CaptureServer::closedBaseUrl()));
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(QStringLiteral(LANHU_MONITOR_PATH), {});

@@ -210,7 +210,7 @@ TEST(HttpFetch, FailuresGiveEmptyBytes) {
     const std::string urls[] = {
         cut.url(),
         closed.url(),
-        "http://127.0.0.1:" + std::to_string(CaptureServer::closedPort()) + "/",
+        CaptureServer::closedBaseUrl() + "/",
     };
     for (const std::string& url : urls) {
         EXPECT_EQ(httpFetch(url), "") << url;

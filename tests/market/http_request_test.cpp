@@ -235,10 +235,9 @@ TEST(HttpRequest, FailuresNameTheStepThatFailed) {
     };
     for (const Case& c : cases) {
         CaptureServer server([&c](const std::string&) { return c.answer; });
-        std::string url = c.target == Target::RefusedPort
-                              ? "http://127.0.0.1:" + std::to_string(CaptureServer::closedPort())
-                          : c.target == Target::BadUrl ? "not a url"
-                                                       : server.url("/q=sh600519");
+        std::string url = c.target == Target::RefusedPort ? CaptureServer::closedBaseUrl()
+                          : c.target == Target::BadUrl    ? "not a url"
+                                                          : server.url("/q=sh600519");
         std::string status = "stale";
         HttpRequestOptions options = c.options;
         options.statusOut = &status;
@@ -272,7 +271,7 @@ TEST(HttpGetBytes, FailuresGiveEmptyBytes) {
         notFound.url(),
         serverError.url(),
         cut.url(),
-        "http://127.0.0.1:" + std::to_string(CaptureServer::closedPort()) + "/",
+        CaptureServer::closedBaseUrl() + "/",
         "ftp://127.0.0.1/file",
         "",
     };

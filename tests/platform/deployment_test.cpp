@@ -1,5 +1,4 @@
 #include "platform/deployment.h"
-
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>

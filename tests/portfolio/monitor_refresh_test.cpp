@@ -8,17 +8,10 @@
 #include "support/test_env.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
-#include <array>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <map>
-#include <mutex>
-#include <netinet/in.h>
 #include <set>
-#include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -333,121 +326,22 @@ TEST(MonitorRefresh, ConcurrentRefreshShowsWhatTheOneByOneOrderShowed) {
     EXPECT_EQ(concurrent, oneByOne) << "the colours, the title or the index line differ";
 }
 
-// A loopback server that counts the requests in flight at once and the connections opened.
-// Each answer is held back a while, so requests a client lets overlap do overlap here.
-class InFlightServer {
-public:
-    explicit InFlightServer(std::string body) : m_body(std::move(body)) {
-        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        auto* raw = reinterpret_cast<sockaddr*>(&address);
-        if (::bind(m_listener, raw, length) == 0 && ::listen(m_listener, 64) == 0 &&
-            ::getsockname(m_listener, raw, &length) == 0) {
-            m_port = ntohs(address.sin_port);
-        }
-        m_acceptor = std::thread([this] { acceptConnections(); });
-    }
-
-    ~InFlightServer() {
-        ::shutdown(m_listener, SHUT_RDWR);
-        m_acceptor.join();
-        {
-            std::lock_guard lock(m_mutex);
-            for (int fd : m_connections) {
-                ::shutdown(fd, SHUT_RDWR);
-            }
-        }
-        for (std::thread& connection : m_threads) {
-            connection.join();
-        }
-        for (int fd : m_connections) {
-            ::close(fd);
-        }
-        ::close(m_listener);
-    }
-
-    std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(m_port); }
-    int peakInFlight() const {
-        std::lock_guard lock(m_mutex);
-        return m_peak;
-    }
-    std::size_t connections() const {
-        std::lock_guard lock(m_mutex);
-        return m_connections.size();
-    }
-
-private:
-    void acceptConnections() {
-        for (;;) {
-            int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd < 0) {
-                return;
-            }
-            std::lock_guard lock(m_mutex);
-            m_connections.push_back(fd);
-            m_threads.emplace_back([this, fd] { answer(fd); });
-        }
-    }
-
-    void answer(int fd) {
-        std::string pending;
-        std::array<char, 4096> buffer{};
-        for (;;) {
-            std::size_t end = pending.find("\r\n\r\n");
-            if (end == std::string::npos) {
-                ssize_t got = ::read(fd, buffer.data(), buffer.size());
-                if (got <= 0) {
-                    return;
-                }
-                pending.append(buffer.data(), static_cast<std::size_t>(got));
-                continue;
-            }
-            pending.erase(0, end + 4);
-            {
-                std::lock_guard lock(m_mutex);
-                m_peak = std::max(m_peak, ++m_inFlight);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            {
-                std::lock_guard lock(m_mutex);
-                --m_inFlight;
-            }
-            std::string reply = CaptureServer::reply("200 OK", "", m_body);
-            if (::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL) !=
-                static_cast<ssize_t>(reply.size())) {
-                return;
-            }
-        }
-    }
-
-    std::string m_body;
-    int m_listener = -1;
-    int m_port = 0;
-    mutable std::mutex m_mutex;
-    int m_inFlight = 0;
-    int m_peak = 0;
-    std::vector<int> m_connections;
-    std::vector<std::thread> m_threads;
-    std::thread m_acceptor;
-};
-
 TEST(MonitorRefresh, NoMoreRequestsInFlightThanTheBoundAndConnectionsAreReused) {
-    InFlightServer server(kIndexUp);
-    ScopedDeployment base(&Deployment::serviceBase, server.baseUrl());
+    CaptureServer server(CaptureServer::reply("200 OK", "", kIndexUp));
+    server.setKeepAlive(true);
+    // Held answers make requests that a client lets overlap overlap here.
+    server.setAnswerDelay(std::chrono::milliseconds(300));
+    ScopedDeployment base(&Deployment::serviceBase, server.url(""));
     std::vector<Holding> holdings(3 * kRefreshConnections, {"sh601988", "5.2", "1000"});
     RefreshReplies replies = fetchRefreshReplies(refreshRequestFor(holdings));
     EXPECT_EQ(replies.quotes, std::vector<std::string>(holdings.size(), kIndexUp));
     EXPECT_LE(server.peakInFlight(), static_cast<int>(kRefreshConnections));
     EXPECT_GT(server.peakInFlight(), 1) << "the requests ran one after another";
-    EXPECT_LE(server.connections(), kRefreshConnections);
+    EXPECT_LE(server.connectionCount(), kRefreshConnections);
 }
 
 TEST(MonitorRefresh, RefusedConnectionGivesEmptyRepliesAndMissingRows) {
-    std::string base = "http://127.0.0.1:" + std::to_string(CaptureServer::closedPort());
-    ScopedDeployment service(&Deployment::serviceBase, base);
+    ScopedDeployment service(&Deployment::serviceBase, CaptureServer::closedBaseUrl());
     std::vector<Holding> holdings = {{"sh601988", "5.2", "1000"}};
     RefreshReplies replies = fetchRefreshReplies(refreshRequestFor(holdings));
     EXPECT_EQ(replies.quotes, std::vector<std::string>{""});

@@ -2,7 +2,9 @@
 
 #include "platform/ascii_text.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
+#include <array>
 #include <charconv>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -12,12 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-struct Connection {
-    int socket;
-    std::string pending;
-    bool silent = false;
-};
 
 int boundLoopbackSocket() {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -82,13 +78,17 @@ CaptureServer::CaptureServer(Responder responder) : m_responder(std::move(respon
     }
     m_wakeRead = wake[0];
     m_wakeWrite = wake[1];
-    m_thread = std::thread([this] { serve(); });
+    m_acceptor = std::thread([this] { acceptConnections(); });
 }
 
 CaptureServer::~CaptureServer() {
+    // The byte is never read, so every thread polling the wake pipe sees it.
     char stop = 0;
     (void)!::write(m_wakeWrite, &stop, 1);
-    m_thread.join();
+    m_acceptor.join();
+    for (Worker& worker : m_workers) {
+        worker.thread.join();
+    }
     for (int fd : {m_listener, m_wakeRead, m_wakeWrite}) {
         ::close(fd);
     }
@@ -136,66 +136,133 @@ int CaptureServer::closedPort() {
     return port;
 }
 
-void CaptureServer::serve() {
-    std::vector<Connection> connections;
+std::string CaptureServer::closedBaseUrl() {
+    return "http://127.0.0.1:" + std::to_string(closedPort());
+}
+
+void CaptureServer::setAnswerDelay(std::chrono::milliseconds delay) {
+    std::lock_guard lock(m_mutex);
+    m_answerDelay = delay;
+}
+
+std::size_t CaptureServer::connectionCount() const {
+    std::lock_guard lock(m_mutex);
+    return m_connectionCount;
+}
+
+int CaptureServer::peakInFlight() const {
+    std::lock_guard lock(m_mutex);
+    return m_peakInFlight;
+}
+
+void CaptureServer::acceptConnections() {
     while (true) {
-        std::vector<pollfd> watched = {{m_wakeRead, POLLIN, 0}, {m_listener, POLLIN, 0}};
-        for (const Connection& connection : connections) {
-            watched.push_back({connection.socket, POLLIN, 0});
+        std::array<pollfd, 2> watched = {{{m_wakeRead, POLLIN, 0}, {m_listener, POLLIN, 0}}};
+        if (::poll(watched.data(), watched.size(), -1) < 0) {
+            continue;
         }
+        if (watched[0].revents != 0) {
+            return;
+        }
+        int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            ++m_connectionCount;
+        }
+        reapFinishedWorkers();
+        auto done = std::make_unique<std::atomic<bool>>(false);
+        std::atomic<bool>& flag = *done;
+        m_workers.push_back(
+            {std::thread([this, fd, &flag] { serveConnection(fd, flag); }), std::move(done)});
+    }
+}
+
+// A benchmark may open thousands of connections one after another; their threads are joined
+// as they end rather than all at the end.
+void CaptureServer::reapFinishedWorkers() {
+    std::erase_if(m_workers, [](Worker& worker) {
+        if (!worker.done->load()) {
+            return false;
+        }
+        worker.thread.join();
+        return true;
+    });
+}
+
+bool CaptureServer::holdAnswer(std::chrono::milliseconds delay) const {
+    if (delay.count() <= 0) {
+        return true;
+    }
+    pollfd wake = {m_wakeRead, POLLIN, 0};
+    return ::poll(&wake, 1, static_cast<int>(delay.count())) == 0;
+}
+
+std::optional<std::string> CaptureServer::answer(const std::string& request, bool& keepAlive) {
+    std::chrono::milliseconds delay{0};
+    {
+        std::lock_guard lock(m_mutex);
+        m_requests.push_back(request);
+        keepAlive = m_keepAlive;
+        delay = m_answerDelay;
+        m_peakInFlight = std::max(m_peakInFlight, ++m_inFlight);
+    }
+    bool held = holdAnswer(delay);
+    {
+        std::lock_guard lock(m_mutex);
+        --m_inFlight;
+    }
+    if (!held) {
+        return std::nullopt;
+    }
+    std::lock_guard lock(m_responderMutex);
+    return m_responder(request);
+}
+
+// Reads requests off one connection and answers each; a responder that gives nothing leaves
+// the connection open and silent until the client or the server goes.
+void CaptureServer::serveConnection(int socket, std::atomic<bool>& done) {
+    std::string pending;
+    bool silent = false;
+    while (true) {
+        std::array<pollfd, 2> watched = {{{m_wakeRead, POLLIN, 0}, {socket, POLLIN, 0}}};
         if (::poll(watched.data(), watched.size(), -1) < 0) {
             continue;
         }
         if (watched[0].revents != 0) {
             break;
         }
-        for (std::size_t i = 0; i < connections.size(); ++i) {
-            Connection& connection = connections[i];
-            if (watched[i + 2].revents == 0) {
-                continue;
+        char buffer[65536];
+        ssize_t received = ::recv(socket, buffer, sizeof buffer, 0);
+        if (received <= 0) {
+            break;
+        }
+        if (silent) {
+            continue;
+        }
+        pending.append(buffer, static_cast<std::size_t>(received));
+        bool open = true;
+        while (std::size_t length = completeRequestLength(pending)) {
+            std::string request = pending.substr(0, length);
+            pending.erase(0, length);
+            bool keepAlive = false;
+            std::optional<std::string> reply = answer(request, keepAlive);
+            if (!reply) {
+                silent = true;
+                break;
             }
-            char buffer[65536];
-            ssize_t received = ::recv(connection.socket, buffer, sizeof buffer, 0);
-            bool open = received > 0;
-            if (open && !connection.silent) {
-                connection.pending.append(buffer, static_cast<std::size_t>(received));
-            }
-            while (open && !connection.silent) {
-                std::size_t length = completeRequestLength(connection.pending);
-                if (length == 0) {
-                    break;
-                }
-                std::string request = connection.pending.substr(0, length);
-                connection.pending.erase(0, length);
-                bool keepAlive = false;
-                {
-                    std::lock_guard lock(m_mutex);
-                    m_requests.push_back(request);
-                    keepAlive = m_keepAlive;
-                }
-                std::optional<std::string> answer = m_responder(request);
-                if (!answer) {
-                    connection.silent = true;
-                    break;
-                }
-                sendAll(connection.socket, *answer);
-                open = keepAlive;
-            }
+            sendAll(socket, *reply);
+            open = keepAlive;
             if (!open) {
-                ::close(connection.socket);
-                connection.socket = -1;
+                break;
             }
         }
-        std::erase_if(connections, [](const Connection& c) { return c.socket < 0; });
-        // Accepted last, so the connections above line up with the descriptors polled.
-        if (watched[1].revents & POLLIN) {
-            int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd >= 0) {
-                connections.push_back({fd, {}});
-            }
+        if (!open) {
+            break;
         }
     }
-    for (const Connection& connection : connections) {
-        ::close(connection.socket);
-    }
+    ::close(socket);
+    done = true;
 }
