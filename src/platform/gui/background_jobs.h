@@ -21,28 +21,29 @@ public:
     // False, and neither function runs, when no thread could be started.
     template <typename Result>
     bool run(std::function<Result(std::stop_token)> work, std::function<void(Result)> done) {
-        std::uint64_t generation = m_generation;
+        quint64 generation = m_generation;
         return m_runner.start([this, generation, work = std::move(work),
                                done = std::move(done)](std::stop_token stop) {
             auto result = std::make_shared<Result>(work(stop));
             if (stop.stop_requested()) {
                 return;
             }
-            QMetaObject::invokeMethod(
-                this,
-                [this, generation, done, result] {
-                    if (generation == m_generation) {
-                        done(std::move(*result));
-                    }
-                },
-                Qt::QueuedConnection);
+            emit resultReady(generation, [done, result] { done(std::move(*result)); });
         });
     }
 
     void stopAll();
     int running() const { return m_runner.running(); }
 
+signals:
+    // Carries a finished job's delivery over to this object's thread through a queued
+    // connection. A queued signal copies its arguments, so nothing the job thread still holds is
+    // shared with the window thread except the result's own reference count.
+    void resultReady(quint64 generation, std::function<void()> deliver);
+
 private:
-    std::uint64_t m_generation = 0; // only touched on this object's thread
+    void deliverResult(quint64 generation, const std::function<void()>& deliver);
+
+    quint64 m_generation = 0; // only touched on this object's thread
     JobRunner m_runner;
 };
