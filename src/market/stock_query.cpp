@@ -26,6 +26,8 @@ constexpr std::array<Rgb, 3> kGridComparisonColours = {kRise, rgbOf(0, 164, 151)
 
 constexpr Rgb kPriceRowBackground = rgbOf(208, 175, 76);
 
+constexpr std::string_view kMissingDetailText = "暂无明细行情";
+
 // The labels are kept as the one text they were designed as: the eighth has no colon and the
 // last ends in a line break, and both are shown that way.
 constexpr std::string_view kLabelText =
@@ -131,6 +133,18 @@ std::vector<DetailRow> detailRows(const Quote& sina) {
     return rows;
 }
 
+std::vector<DetailRow> missingDetailRows() {
+    std::vector<DetailRow> rows;
+    for (std::string& label : detailLabels()) {
+        rows.push_back(DetailRow{.label = std::move(label),
+                                 .value = {},
+                                 .valueColour = std::nullopt,
+                                 .background = std::nullopt});
+    }
+    rows.front().value = kMissingDetailText;
+    return rows;
+}
+
 StockQueryUrls stockQueryUrls(std::string_view code, std::optional<ChartKind> chart) {
     return StockQueryUrls{
         .tencent = tencentQuoteUrl(code),
@@ -149,12 +163,9 @@ std::optional<StockQueryResult> fetchStockQuery(const StockQueryUrls& urls, std:
     }
     std::optional<Quote> sina =
         parseSinaReply(httpFetch(urls.sina, {.headers = sinaRefererHeader(), .stop = stop}));
-    if (!sina) {
-        return std::nullopt;
-    }
     StockQueryResult result{
         .headline = stockHeadline(*tencent),
-        .rows = detailRows(*sina),
+        .rows = sina ? detailRows(*sina) : missingDetailRows(),
         .historyEntry = std::nullopt,
         .chartBytes = std::nullopt,
     };

@@ -99,6 +99,9 @@ protected:
             {"/list=sz000858", sinaReplyBytes(detailOf("sz000858", "五粮液"))},
             {"/newchart/daily/n/sz000858.gif", tinyGifBytes()},
             {"/newchart/min/n/sz000858.gif", tinyGifBytes()},
+            // Tencent knows this one; Sina answers nothing for it.
+            {"/q=sh600104", tencentReplyBytes({"sh600104", "无明细股", "4.00", "0.00", "0.00"})},
+            {"/newchart/daily/n/sh600104.gif", tinyGifBytes()},
         }));
         m_base = std::make_unique<ScopedDeployment>(&Deployment::serviceBase, m_server->url(""));
     }
@@ -253,6 +256,34 @@ TEST_F(QueryPageTest, GoodQueryFillsThePageRecordsItAndShowsTheChart) {
     EXPECT_EQ(chartKind()->currentIndex(), 0);
     EXPECT_EQ(chartKind()->currentText(), QStringLiteral("日K线图"));
     EXPECT_FALSE(refreshTimer()->isActive());
+    EXPECT_TRUE(m_messages.messages().empty());
+}
+
+TEST_F(QueryPageTest, HongKongCodeShowsHeadlineGridChartAndEntersTheHistory) {
+    useSimulator();
+    query(QStringLiteral("hk00700"));
+    EXPECT_EQ(nameLabel()->text(), QStringLiteral("腾讯控股  00700"));
+    EXPECT_EQ(grid()->item(0, 1)->text(), QStringLiteral("腾讯控股"));
+    EXPECT_TRUE(grid()->item(8, 1)->text().endsWith(QStringLiteral("万手")));
+    EXPECT_TRUE(grid()->item(10, 1)->text().contains(QLatin1Char('/')));
+    EXPECT_FALSE(chart()->pixmap().isNull());
+    EXPECT_EQ(historyText(), "hk00700/腾讯控股/\r\n");
+    EXPECT_TRUE(m_messages.messages().empty());
+}
+
+// The grid must not keep the previous stock's values under a headline that names another.
+TEST_F(QueryPageTest, StockWithoutSinaDetailShowsHeadlineAndAGridThatSaysSo) {
+    useCaptureServer();
+    query(QStringLiteral("sz000858"));
+    ASSERT_EQ(grid()->item(0, 1)->text(), QStringLiteral("五粮液"));
+    query(QStringLiteral("sh600104"));
+    EXPECT_EQ(nameLabel()->text(), QStringLiteral("无明细股  600104"));
+    EXPECT_EQ(grid()->item(0, 1)->text(), QStringLiteral("暂无明细行情"));
+    for (int row = 1; row < 11; ++row) {
+        EXPECT_TRUE(grid()->item(row, 1)->text().isEmpty()) << row;
+    }
+    EXPECT_EQ(recentLabel(1), QStringLiteral("无明细股"));
+    EXPECT_EQ(requestPaths(*m_server).back(), "/newchart/daily/n/sh600104.gif");
     EXPECT_TRUE(m_messages.messages().empty());
 }
 

@@ -84,6 +84,23 @@ TEST(QuoteSim, CodesOfAnExchangeShapeGetGeneratedNames) {
     }
 }
 
+TEST(QuoteSim, HongKongCodesGetSinasHongKongLayout) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.started());
+    std::string body = rawHttpGet(sim.port(), "/list=hk00700").body;
+    EXPECT_TRUE(body.starts_with("var hq_str_hk00700=\"TENCENT,")) << body;
+    auto detail = parseSinaReply(body);
+    ASSERT_TRUE(detail.has_value());
+    EXPECT_EQ(detail->pieces.size(), 19u);
+    EXPECT_EQ(detail->name, "腾讯控股");
+    EXPECT_EQ(detail->date.size(), 10u);
+    EXPECT_EQ(detail->date[4], '/');
+    EXPECT_EQ(detail->time.size(), 5u);
+    EXPECT_GT(toDouble(detail->volumeShares), 0);
+    EXPECT_GE(toDouble(detail->high), toDouble(detail->price));
+    EXPECT_LE(toDouble(detail->low), toDouble(detail->price));
+}
+
 TEST(QuoteSim, UnknownCodesGetTheServicesNoSuchCodeAnswers) {
     SimProcess sim;
     ASSERT_TRUE(sim.started());
