@@ -3,6 +3,7 @@
 #include "market/http_fetch.h"
 #include "market/http_request.h"
 #include "market/numbers.h"
+#include "market/request_rules.h"
 
 #include <array>
 
@@ -94,6 +95,16 @@ std::optional<Rgb> valueColour(const Quote& quote, const RowDesign& row) {
     return kGridComparisonColours[trendIndex(trend)];
 }
 
+// The reply is parsed from its bytes: a decoded text would be decoded a second time. A reply
+// the request reports as failed is no reply, whatever part of it arrived: a body cut inside
+// a number still splits into enough fields and would show a wrong price.
+std::string tencentReplyBytes(const std::string& url, std::stop_token stop) {
+    std::string status;
+    std::string bytes;
+    httpRequest(url, {.statusOut = &status, .bodyBytesOut = &bytes, .stop = stop});
+    return isHttpErrorText(status) ? std::string() : bytes;
+}
+
 } // namespace
 
 StockHeadline stockHeadline(const Quote& tencent) {
@@ -154,10 +165,7 @@ StockQueryUrls stockQueryUrls(std::string_view code, std::optional<ChartKind> ch
 }
 
 std::optional<StockQueryResult> fetchStockQuery(const StockQueryUrls& urls, std::stop_token stop) {
-    // The reply is parsed from its bytes: a decoded text would be decoded a second time.
-    std::string tencentBytes;
-    httpRequest(urls.tencent, {.bodyBytesOut = &tencentBytes, .stop = stop});
-    std::optional<Quote> tencent = parseTencentReply(tencentBytes);
+    std::optional<Quote> tencent = parseTencentReply(tencentReplyBytes(urls.tencent, stop));
     if (!tencent) {
         return std::nullopt;
     }

@@ -8,6 +8,7 @@
 #include "tools/update_cipher.h"
 
 #include <QImage>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -249,6 +250,16 @@ TEST(QuoteSim, FaultCutSendsLessThanContentLengthAndCloses) {
     // The cut falls inside a GBK character: the last byte is a lead byte without its partner.
     ASSERT_FALSE(reply.body.empty());
     EXPECT_GE(static_cast<unsigned char>(reply.body.back()), 0x81);
+
+    // The next cut falls inside the last number: every field arrives, the last one short, so
+    // only the missing bytes tell the reply is broken.
+    RawResponse numberCut = rawHttpGet(sim.port(), "/q=sh601988", 10s);
+    ASSERT_TRUE(numberCut.contentLength.has_value());
+    EXPECT_LT(numberCut.body.size(), *numberCut.contentLength);
+    ASSERT_FALSE(numberCut.body.empty());
+    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(numberCut.body.back())) ||
+                numberCut.body.back() == '.');
+    EXPECT_TRUE(parseTencentReply(numberCut.body).has_value());
 }
 
 TEST(QuoteSim, FaultSilentAcceptsAndNeverAnswers) {

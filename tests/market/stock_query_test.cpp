@@ -234,6 +234,20 @@ TEST_F(StockQueryFetch, ATencentQuoteWithoutSinaDetailStillMakesAResult) {
     EXPECT_EQ(result->chartBytes, tinyGifBytes());
 }
 
+// A reply that breaks off inside a number ("0.36" arriving as "0.3") still splits into enough
+// fields; the request reports it as failed ("713 读取数据失败!") and it must not be shown.
+TEST_F(StockQueryFetch, AReplyCutShortIsNeverParsedWhateverArrived) {
+    std::string whole = tencentReplyBytes({"sh601988", "中国银行", "5.50", "0.02", "0.36"});
+    std::string cut = whole.substr(0, whole.find("~0.36~") + 4);
+    ASSERT_TRUE(parseTencentReply(cut).has_value());
+    std::string raw =
+        "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(whole.size()) + "\r\n\r\n" + cut;
+    m_server = std::make_unique<CaptureServer>(raw);
+    m_base = std::make_unique<ScopedDeployment>(&Deployment::serviceBase, m_server->url(""));
+    EXPECT_FALSE(fetchStockQuery(stockQueryUrls("sh601988", ChartKind::Daily)).has_value());
+    EXPECT_EQ(requestPaths(*m_server), std::vector<std::string>{"/q=sh601988"});
+}
+
 TEST_F(StockQueryFetch, NoChartKindMeansNoChartRequest) {
     serve({
         {"/q=sh601988", tencentReplyBytes({"sh601988", "中国银行", "3.65", "0.00", "0.00"})},
