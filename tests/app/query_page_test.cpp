@@ -20,6 +20,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -79,7 +80,7 @@ protected:
     void TearDown() override { std::filesystem::remove(programFile(kHistoryFile)); }
 
     // The simulator, serving the fixed stocks from files and every other code from its walk.
-    void useSimulator() {
+    void useSimulator(std::vector<std::string> extraArgs = {}) {
         std::string replies = makeTestFolder("replies");
         for (const FixedStock* stock : {&kRising, &kFalling, &kFlat}) {
             ASSERT_TRUE(writeFileAtomic(replies + "/q=" + stock->tencent.code,
@@ -87,7 +88,8 @@ protected:
             ASSERT_TRUE(writeFileAtomic(replies + "/list=" + stock->sina.code,
                                         sinaReplyBytes(stock->sina)));
         }
-        m_sim = std::make_unique<SimProcess>(std::vector<std::string>{"--replies", replies});
+        extraArgs.insert(extraArgs.end(), {"--replies", replies});
+        m_sim = std::make_unique<SimProcess>(extraArgs);
         ASSERT_TRUE(m_sim->started());
         m_base = std::make_unique<ScopedDeployment>(&Deployment::serviceBase, m_sim->baseUrl());
     }
@@ -133,7 +135,9 @@ protected:
         return texts;
     }
 
-    void clickQuery() { control<QPushButton>("超级按钮_配置管理_游戏控制_详情3")->click(); }
+    QPushButton* queryButton() { return control<QPushButton>("超级按钮_配置管理_游戏控制_详情3"); }
+    QLabel* statusLine() { return control<QLabel>("查询状态标签1"); }
+    void clickQuery() { queryButton()->click(); }
 
     // Types the code, presses the query button and waits until the page has shown the outcome.
     void query(const QString& code) {
@@ -303,7 +307,7 @@ TEST_F(QueryPageTest, EmptyCodeShowsTheMessageAndAsksNothing) {
                                         "/newchart/daily/n/sz000858.gif"}));
 }
 
-TEST_F(QueryPageTest, CodeWithoutQuoteKeepsThePageAndSaysTheCodeMayBeWrong) {
+TEST_F(QueryPageTest, CodeWithoutQuoteMarksThePageAsEarlierAndSaysTheCodeMayBeWrong) {
     useSimulator();
     query(QStringLiteral("sh601988"));
     const QString name = nameLabel()->text();
@@ -320,7 +324,9 @@ TEST_F(QueryPageTest, CodeWithoutQuoteKeepsThePageAndSaysTheCodeMayBeWrong) {
         EXPECT_EQ(m_messages.messages()[0].title, QStringLiteral("提示"));
         EXPECT_TRUE(m_messages.messages()[0].text.contains(QStringLiteral("股票代码"))) << code;
         EXPECT_TRUE(m_messages.messages()[0].text.contains(QStringLiteral("前缀"))) << code;
-        EXPECT_EQ(nameLabel()->text(), name) << code;
+        EXPECT_EQ(nameLabel()->text(), QStringLiteral("上次结果：") + name) << code;
+        EXPECT_TRUE(statusLine()->text().contains(QString::fromUtf8(code))) << code;
+        EXPECT_TRUE(statusLine()->text().contains(QStringLiteral("上次结果"))) << code;
         EXPECT_EQ(priceBox()->text(), price) << code;
         EXPECT_EQ(changeLabel()->text(), change) << code;
         EXPECT_EQ(grid()->item(0, 1)->text(), gridName) << code;
@@ -452,20 +458,87 @@ TEST_F(QueryPageTest, TicksWhileUncheckedDoNothing) {
     EXPECT_EQ(requestPaths(*m_server).size(), 3u);
 }
 
-// The requests run off the user-interface thread, so a second press comes while the first
-// look-up is still out; it must not start a second one beside it.
-TEST_F(QueryPageTest, SecondQueryWhileOneRunsIsDropped) {
+// The requests run off the user-interface thread, so the user can ask again while one is out:
+// the button says it is busy and takes no click, and Enter in the code box waits its turn and
+// then runs with what the box holds.
+TEST_F(QueryPageTest, AQueryAskedForWhileOneRunsRunsWhenItEnds) {
     useCaptureServer();
-    codeBox()->setText(QStringLiteral("sz000858"));
     QSignalSpy finished(&m_page, &QueryPage::queryFinished);
-    clickQuery();
+    codeBox()->setText(QStringLiteral("sh600104"));
+    QTest::keyClick(codeBox(), Qt::Key_Return);
+    EXPECT_FALSE(queryButton()->isEnabled());
+    EXPECT_EQ(queryButton()->text(), QStringLiteral("查询中…"));
+    EXPECT_EQ(control<QFrame>("外形框1")->cursor().shape(), Qt::BusyCursor);
+    codeBox()->setText(QStringLiteral("sz000858"));
+    QTest::keyClick(codeBox(), Qt::Key_Return);
     EXPECT_EQ(nameLabel()->text(), QStringLiteral("个股行情  123456"));
-    clickQuery();
-    ASSERT_TRUE(finished.wait(kWaitMilliseconds));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 2; }, kWaitMilliseconds));
     EXPECT_EQ(nameLabel()->text(), QStringLiteral("五粮液  000858"));
+    EXPECT_TRUE(queryButton()->isEnabled());
+    EXPECT_EQ(queryButton()->text(), QStringLiteral("查询 "));
+    EXPECT_NE(control<QFrame>("外形框1")->cursor().shape(), Qt::BusyCursor);
+    QTest::qWait(300);
+    EXPECT_EQ(finished.count(), 2);
+    EXPECT_EQ(requestPaths(*m_server),
+              (std::vector<std::string>{"/q=sh600104", "/list=sh600104",
+                                        "/newchart/daily/n/sh600104.gif", "/q=sz000858",
+                                        "/list=sz000858", "/newchart/daily/n/sz000858.gif"}));
+}
+
+TEST_F(QueryPageTest, ASlowQueryShowsItIsBusyUntilItEnds) {
+    useSimulator({"--latency", "600"});
+    QSignalSpy finished(&m_page, &QueryPage::queryFinished);
+    codeBox()->setText(QStringLiteral("sh601988"));
+    clickQuery();
+    QTest::qWait(300);
+    EXPECT_FALSE(queryButton()->isEnabled());
+    EXPECT_EQ(queryButton()->text(), QStringLiteral("查询中…"));
+    clickQuery(); // a disabled button takes no click
+    ASSERT_TRUE(finished.wait(kWaitMilliseconds));
+    EXPECT_TRUE(queryButton()->isEnabled());
+    EXPECT_EQ(nameLabel()->text(), QStringLiteral("中国银行  601988"));
     QTest::qWait(300);
     EXPECT_EQ(finished.count(), 1);
+}
+
+// Auto-refresh of a failing code: one notice, then only the status line, until the user asks.
+TEST_F(QueryPageTest, AutoRefreshShowsAFailureNoticeOnceUntilTheUserAsks) {
+    useCaptureServer();
+    query(QStringLiteral("sz000858"));
+    autoRefresh()->click();
+    query(QStringLiteral("sh999998"));
+    ASSERT_EQ(m_messages.messages().size(), 1u);
+    QSignalSpy finished(&m_page, &QueryPage::queryFinished);
+    for (int tick = 1; tick <= 2; ++tick) {
+        refreshTimer()->start(20);
+        ASSERT_TRUE(finished.wait(kWaitMilliseconds)) << tick;
+    }
+    EXPECT_EQ(m_messages.messages().size(), 1u);
+    std::vector<std::string> paths = requestPaths(*m_server);
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), "/q=sh999998"), 3);
+    EXPECT_TRUE(statusLine()->text().contains(QStringLiteral("sh999998")));
+    query(QStringLiteral("sh999998"));
+    EXPECT_EQ(m_messages.messages().size(), 2u);
+    // A quote clears the line and the next failure is news again.
+    query(QStringLiteral("sz000858"));
+    EXPECT_TRUE(statusLine()->text().isEmpty());
+}
+
+TEST_F(QueryPageTest, NoTickQueriesWhileTheUserTypesANewCode) {
+    useCaptureServer();
+    query(QStringLiteral("sz000858"));
+    autoRefresh()->click();
+    codeBox()->setText(QStringLiteral("sz00"));
+    QSignalSpy ticks(refreshTimer(), &QTimer::timeout);
+    refreshTimer()->start(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.count() >= 3; }, kWaitMilliseconds));
+    QTest::qWait(100);
     EXPECT_EQ(requestPaths(*m_server).size(), 3u);
+    // Back to the code asked for, the clock refreshes it again.
+    codeBox()->setText(QStringLiteral("sz000858"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return requestPaths(*m_server).size() >= 6; }, kWaitMilliseconds));
+    refreshTimer()->stop();
 }
 
 // The page's end stops its look-up: nothing more is asked and nothing is recorded.

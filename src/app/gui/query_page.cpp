@@ -1,6 +1,7 @@
 #include "app/gui/query_page.h"
 
 #include "market/http_request.h"
+#include "platform/clock.h"
 #include "tools/gui/calculator_box.h"
 #include "tools/gui/search_history_window.h"
 #include "ui/gui/colour.h"
@@ -29,6 +30,11 @@ namespace {
 
 constexpr int kRefreshMilliseconds = 5000;
 constexpr int kRecentCount = 5;
+
+const QString kQueryCaption = QStringLiteral("查询 ");
+const QString kBusyCaption = QStringLiteral("查询中…");
+// Put before the headline's name when a later look-up gave no quote.
+const QString kEarlierResultMark = QStringLiteral("上次结果：");
 
 // The price box reads like a label: no border of an entry box around the big price.
 const QString kPriceBoxStyle = QStringLiteral("border: none; background: transparent;");
@@ -80,10 +86,11 @@ void QueryPage::buildInput() {
         addControl<QLineEdit>(this, "编辑框8", onPage(12, 36, 170, 26), QStringLiteral("sh601988"));
     m_code->setAccessibleName(QStringLiteral("股票代码"));
     m_code->installEventFilter(this);
-    auto* query = addControl<QPushButton>(this, "超级按钮_配置管理_游戏控制_详情3",
-                                          onPage(190, 35, 80, 28), QStringLiteral("查询 "));
-    query->setFont(designFont("微软雅黑", 12));
-    connect(query, &QPushButton::clicked, this, &QueryPage::runStockQuery);
+    m_queryButton = addControl<QPushButton>(this, "超级按钮_配置管理_游戏控制_详情3",
+                                            onPage(190, 35, 80, 28), kQueryCaption);
+    m_queryButton->setFont(designFont("微软雅黑", 12));
+    connect(m_queryButton, &QPushButton::clicked, this, &QueryPage::runStockQuery);
+    connect(m_code, &QLineEdit::returnPressed, this, &QueryPage::runStockQuery);
 }
 
 // The recent queries share the input's line, right of the query button, so the result frame
@@ -163,6 +170,9 @@ void QueryPage::buildChartControls() {
     m_autoRefresh = addControl<QCheckBox>(m_result, "选择框A1", QRect(16, 356, 320, 24),
                                           QStringLiteral("自动刷新（开启后将自动锁定在本页面）"));
     m_autoRefresh->setFont(designFont("微软雅黑", 12));
+    m_status = addControl<QLabel>(m_result, "查询状态标签1", QRect(530, 356, 250, 24));
+    m_status->setFont(designFont("微软雅黑", 12));
+    m_status->setStyleSheet(textColourRule(rgbOf(255, 0, 0)));
     // The chart type and auto-refresh controls appear with the first look-up and stay.
     m_shownAfterQuery = {chartKindCaption, m_chartKind, m_autoRefresh};
     for (QWidget* control : std::as_const(m_shownAfterQuery)) {
@@ -206,9 +216,19 @@ void QueryPage::pageShown() {
 }
 
 void QueryPage::runStockQuery() {
-    if (m_queryRunning) {
-        return;
+    requestQuery(QueryTrigger::User);
+}
+
+// A tick that comes while a look-up runs is dropped: the next one is 5 s away.
+void QueryPage::requestQuery(QueryTrigger trigger) {
+    if (!m_queryRunning) {
+        startQuery(trigger);
+    } else if (trigger == QueryTrigger::User) {
+        m_userQueryWaiting = true;
     }
+}
+
+void QueryPage::startQuery(QueryTrigger trigger) {
     m_queryRunning = true;
     QString code = m_code->text();
     if (code.isEmpty()) {
@@ -217,13 +237,15 @@ void QueryPage::runStockQuery() {
         finishQuery();
         return;
     }
+    m_lastAskedCode = code;
+    showBusy(true);
     std::uint64_t chartRequest = ++m_lastChartRequest;
     bool started = m_jobs.run<std::optional<StockQueryResult>>(
         [urls = stockQueryUrls(code.toStdString(), selectedChartKind())](std::stop_token stop) {
             return fetchStockQuery(urls, stop);
         },
-        [this, chartRequest](std::optional<StockQueryResult> result) {
-            showQueryResult(result, chartRequest);
+        [this, trigger, code, chartRequest](std::optional<StockQueryResult> result) {
+            showQueryResult(result, trigger, code, chartRequest);
         });
     if (!started) {
         finishQuery();
@@ -232,13 +254,15 @@ void QueryPage::runStockQuery() {
 
 // The steps after the requests, in the order the user sees them: headline, grid, history,
 // chart controls and the auto-refresh rule, the result frame last.
-void QueryPage::showQueryResult(const std::optional<StockQueryResult>& result,
-                                std::uint64_t chartRequest) {
+void QueryPage::showQueryResult(const std::optional<StockQueryResult>& result, QueryTrigger trigger,
+                                const QString& code, std::uint64_t chartRequest) {
     if (!result) {
-        showNoQuoteNotice();
+        showNoQuote(trigger, code);
         finishQuery();
         return;
     }
+    m_failureNotices.succeeded();
+    m_status->clear();
     showHeadline(result->headline);
     showDetailRows(result->rows);
     if (result->historyEntry) {
@@ -258,8 +282,27 @@ void QueryPage::showQueryResult(const std::optional<StockQueryResult>& result,
     finishQuery();
 }
 
+// The result area keeps the earlier stock, marked as such, so it is never read as the answer
+// for the code now in the box.
+void QueryPage::showNoQuote(QueryTrigger trigger, const QString& code) {
+    if (!m_result->isHidden()) {
+        m_name->setText(kEarlierResultMark + m_shownName);
+        m_status->setText(fromUtf8(staleResultLine(code.toStdString(), localTime(now()))));
+    }
+    if (m_failureNotices.failed(code.toStdString(), trigger)) {
+        showNoQuoteNotice();
+    }
+}
+
 void QueryPage::finishQuery() {
     m_queryRunning = false;
+    showBusy(false);
+    if (m_userQueryWaiting) {
+        m_userQueryWaiting = false;
+        emit queryFinished();
+        startQuery(QueryTrigger::User);
+        return;
+    }
     if (m_focusChartAfterQuery) {
         m_focusChartAfterQuery = false;
         m_chart->setFocus();
@@ -267,10 +310,21 @@ void QueryPage::finishQuery() {
     emit queryFinished();
 }
 
+void QueryPage::showBusy(bool busy) {
+    m_queryButton->setEnabled(!busy);
+    m_queryButton->setText(busy ? kBusyCaption : kQueryCaption);
+    if (busy) {
+        m_result->setCursor(Qt::BusyCursor);
+    } else {
+        m_result->unsetCursor();
+    }
+}
+
 void QueryPage::showHeadline(const StockHeadline& headline) {
     m_change->setText(fromUtf8(headline.changeText));
     m_change->setStyleSheet(textColourRule(headline.colour));
-    m_name->setText(fromUtf8(headline.nameText));
+    m_shownName = fromUtf8(headline.nameText);
+    m_name->setText(m_shownName);
     m_price->setText(fromUtf8(headline.priceText));
     m_price->setStyleSheet(kPriceBoxStyle + textColourRule(headline.colour));
     m_price->setCursorPosition(0);
@@ -346,8 +400,9 @@ void QueryPage::autoRefreshToggled(bool checked) {
 }
 
 void QueryPage::autoRefreshTick() {
-    if (m_autoRefresh->isChecked()) {
-        runStockQuery();
+    if (m_autoRefresh->isChecked() &&
+        tickMayQuery(m_code->text().toStdString(), m_lastAskedCode.toStdString())) {
+        requestQuery(QueryTrigger::Tick);
     }
 }
 
@@ -380,16 +435,16 @@ void QueryPage::refreshRecentLabels() {
     }
 }
 
-// A label without an entry does nothing; neither does a press while a look-up runs, which
-// would put a code into the box that is then never looked up.
+// A label without an entry does nothing. Pressed while a look-up runs, its code waits in the
+// box and is looked up when that one ends.
 void QueryPage::openRecentEntry(int k) {
     std::optional<std::string> line = m_history.recent(k);
-    if (!line || m_queryRunning) {
+    if (!line) {
         return;
     }
     m_code->setText(fromUtf8(SearchHistory::codePart(*line)));
+    m_focusChartAfterQuery = true;
     runStockQuery();
-    m_focusChartAfterQuery = m_queryRunning;
 }
 
 bool QueryPage::eventFilter(QObject* watched, QEvent* event) {
