@@ -6,6 +6,7 @@
 #include "support/capture_server.h"
 #include "support/message_recorder.h"
 #include "support/quote_fixtures.h"
+#include "support/raw_http_get.h"
 #include "support/sim_process.h"
 #include "support/test_env.h"
 
@@ -289,6 +290,24 @@ TEST_F(QueryPageTest, StockWithoutSinaDetailShowsHeadlineAndAGridThatSaysSo) {
     EXPECT_EQ(recentLabel(1), QStringLiteral("无明细股"));
     EXPECT_EQ(requestPaths(*m_server).back(), "/newchart/daily/n/sh600104.gif");
     EXPECT_TRUE(m_messages.messages().empty());
+}
+
+// The service's 545 × 300 picture is larger than the box: it is shown whole, scaled down
+// smoothly with its proportions kept, never as a cropped middle.
+TEST_F(QueryPageTest, ChartsAreShownWholeAndScaledSmoothly) {
+    useSimulator();
+    query(QStringLiteral("sh601988"));
+    // No quote is asked for in between, so the chart is drawn from the same prices again.
+    RawResponse gif = rawHttpGet(m_sim->port(), "/newchart/daily/n/sh601988.gif");
+    QImage served = QImage::fromData(QByteArray::fromStdString(gif.body));
+    ASSERT_EQ(served.size(), QSize(545, 300));
+    QSize box = chart()->size();
+    QImage expected = served.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QImage shown = chart()->pixmap().toImage();
+    EXPECT_EQ(shown.size(), expected.size());
+    EXPECT_TRUE(shown.width() == box.width() || shown.height() == box.height());
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32),
+              expected.convertToFormat(QImage::Format_RGB32));
 }
 
 TEST_F(QueryPageTest, EmptyCodeShowsTheMessageAndAsksNothing) {

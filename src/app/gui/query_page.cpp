@@ -65,6 +65,16 @@ public:
     }
 };
 
+// The service's charts (545 × 300) are larger than the box, which would show only their
+// middle: a larger picture is scaled down whole, keeping its proportions, and a smaller one is
+// shown as it is.
+QPixmap fittedInto(const QPixmap& picture, QSize box) {
+    if (picture.width() <= box.width() && picture.height() <= box.height()) {
+        return picture;
+    }
+    return picture.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
 } // namespace
 
 QueryPage::QueryPage(QWidget* parent) : QWidget(parent) {
@@ -377,7 +387,7 @@ void QueryPage::showChart(std::uint64_t request, const std::optional<std::string
     QPixmap picture;
     picture.loadFromData(reinterpret_cast<const uchar*>(bytes->data()),
                          static_cast<uint>(bytes->size()));
-    m_chart->setPixmap(picture);
+    m_chart->setPixmap(fittedInto(picture, m_chart->size()));
 }
 
 std::optional<ChartKind> QueryPage::selectedChartKind() const {
