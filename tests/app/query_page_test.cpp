@@ -12,8 +12,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -571,6 +573,20 @@ TEST_F(QueryPageTest, PageDestroyedDuringALookUpStopsItAndRecordsNothing) {
     QTest::qWait(300);
     EXPECT_EQ(requestPaths(*m_server).size(), asked);
     EXPECT_TRUE(historyText().empty());
+}
+
+TEST_F(QueryPageTest, TheCodeBoxTakesAPastedCodeAndItsClipboardShortcutsWork) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("代码：hk00700。\r\n"));
+    codeBox()->setFocus();
+    QTest::keyClick(codeBox(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(codeBox(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(codeBox()->text(), QStringLiteral("hk00700"));
+    QTest::keyClick(codeBox(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(codeBox(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), QStringLiteral("hk00700"));
+    QTest::keyClicks(codeBox(), QStringLiteral("sz-0"));
+    EXPECT_EQ(codeBox()->text(), QStringLiteral("sz0"));
 }
 
 TEST_F(QueryPageTest, FocusFrameMarksTheCodeBoxAndThePriceBoxPassesFocusOn) {

@@ -2,12 +2,14 @@
 
 #include "market/http_request.h"
 #include "platform/clock.h"
+#include "portfolio/allowed_chars.h"
 #include "tools/gui/calculator_box.h"
 #include "tools/gui/search_history_window.h"
 #include "ui/gui/colour.h"
 #include "ui/gui/design.h"
 #include "ui/gui/link_label.h"
 #include "ui/gui/message_window.h"
+#include "ui/gui/typed_char_filter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -95,6 +97,7 @@ void QueryPage::buildInput() {
     m_code =
         addControl<QLineEdit>(this, "编辑框8", onPage(12, 36, 170, 26), QStringLiteral("sh601988"));
     m_code->setAccessibleName(QStringLiteral("股票代码"));
+    filterTypedChars(m_code, allowedCodeChars, ClipboardUse::Filtered);
     m_code->installEventFilter(this);
     m_queryButton = addControl<QPushButton>(this, "超级按钮_配置管理_游戏控制_详情3",
                                             onPage(190, 35, 80, 28), kQueryCaption);
