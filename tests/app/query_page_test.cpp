@@ -9,6 +9,8 @@
 #include "support/raw_http_get.h"
 #include "support/sim_process.h"
 #include "support/test_env.h"
+#include "tools/gui/search_history_window.h"
+#include "ui/window_beside.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,7 +20,9 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
@@ -424,6 +428,49 @@ TEST_F(QueryPageTest, PressingTheThirdLabelLooksItUpAndMovesItFirst) {
     EXPECT_EQ(recentLabels(),
               (QStringList{"上证指数", "平安银行", "贵州茅台", "五粮液", "中国银行"}));
     EXPECT_EQ(QApplication::focusWidget(), chart());
+}
+
+TEST_F(QueryPageTest, ALongNameIsElidedAndTheTooltipNamesTheWholeEntry) {
+    writeHistory("sh688981/中芯国际集成电路制造有限公司/\r\nsh601988/中国银行/\r\n");
+    m_page.pageShown();
+    auto* label = control<QLabel>("历史记录2");
+    EXPECT_TRUE(label->text().endsWith(QStringLiteral("…"))) << label->text().toStdString();
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+    EXPECT_EQ(label->toolTip(), QStringLiteral("中芯国际集成电路制造有限公司  sh688981"));
+    EXPECT_EQ(recentLabel(1), QStringLiteral("中国银行"));
+    EXPECT_EQ(control<QLabel>("历史记录3")->toolTip(), QString());
+}
+
+// "更多" opens the whole history beside the main window; it follows later look-ups and Esc
+// closes it.
+TEST_F(QueryPageTest, HistoryWindowOpensBesideFollowsLookUpsAndClosesOnEscape) {
+    useSimulator();
+    writeHistory("sh601988/中国银行/\r\n");
+    m_page.setGeometry(40, 40, 800, 480);
+    m_page.show();
+    m_page.pageShown();
+    QTest::mousePress(control<QLabel>("更多历史记录6"), Qt::LeftButton);
+    SearchHistoryWindow* window = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        window = window != nullptr ? window : qobject_cast<SearchHistoryWindow*>(widget);
+    }
+    ASSERT_NE(window, nullptr);
+    QPointer<SearchHistoryWindow> open(window);
+    QRect owner = m_page.frameGeometry();
+    QRect screen = m_page.screen()->availableGeometry();
+    ScreenRect beside =
+        besideWindow({owner.x(), owner.y(), owner.width(), owner.height()}, window->width(),
+                     window->height(), {screen.x(), screen.y(), screen.width(), screen.height()});
+    EXPECT_EQ(window->pos(), QPoint(beside.left, beside.top));
+    auto* list = window->findChild<QTableWidget*>(QStringLiteral("超级列表框1"));
+    ASSERT_EQ(list->rowCount(), 1);
+
+    query(QStringLiteral("sz000858"));
+    ASSERT_EQ(list->rowCount(), 2);
+    EXPECT_EQ(list->item(1, 2)->text(), QStringLiteral("五粮液"));
+
+    QTest::keyClick(list, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, kWaitMilliseconds));
 }
 
 TEST_F(QueryPageTest, ChartFollowsTheSelectionForWhateverCodeTheBoxHolds) {

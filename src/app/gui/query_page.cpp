@@ -10,6 +10,7 @@
 #include "ui/gui/link_label.h"
 #include "ui/gui/message_window.h"
 #include "ui/gui/typed_char_filter.h"
+#include "ui/window_beside.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -211,15 +213,31 @@ void QueryPage::buildWorkingStorage() {
 }
 
 // The window belongs to nobody and deletes itself when closed. While it is open, "更多" brings
-// it to the front instead of opening a second snapshot beside it.
+// it to the front instead of opening a second list beside it. It opens beside the main window,
+// which it would otherwise cover.
 void QueryPage::openSearchHistoryWindow() {
     if (m_historyWindow == nullptr) {
         m_historyWindow = new SearchHistoryWindow;
         m_historyWindow->setAttribute(Qt::WA_DeleteOnClose);
+        placeBesideMainWindow(m_historyWindow);
     }
+    m_historyWindow->showHistory(m_history);
     m_historyWindow->show();
     m_historyWindow->raise();
     m_historyWindow->activateWindow();
+}
+
+void QueryPage::placeBesideMainWindow(QWidget* other) const {
+    QRect owner = window()->frameGeometry();
+    QScreen* screen = window()->screen();
+    if (screen == nullptr) {
+        return;
+    }
+    QRect available = screen->availableGeometry();
+    ScreenRect placed = besideWindow(
+        {owner.x(), owner.y(), owner.width(), owner.height()}, other->width(), other->height(),
+        {available.x(), available.y(), available.width(), available.height()});
+    other->move(placed.left, placed.top);
 }
 
 void QueryPage::pageShown() {
@@ -441,10 +459,20 @@ void QueryPage::loadSearchHistory() {
     refreshRecentLabels();
 }
 
+// A name longer than its label ends in "…"; the tooltip names the whole entry. An open
+// history window follows the same history.
 void QueryPage::refreshRecentLabels() {
     for (int k = 1; k <= kRecentCount; ++k) {
+        QLabel* label = m_recentLabels[k - 1];
         std::optional<std::string> line = m_history.recent(k);
-        m_recentLabels[k - 1]->setText(line ? fromUtf8(SearchHistory::namePart(*line)) : QString());
+        QString name = line ? fromUtf8(SearchHistory::namePart(*line)) : QString();
+        label->setText(label->fontMetrics().elidedText(name, Qt::ElideRight, label->width()));
+        label->setToolTip(line ? name + QStringLiteral("  ") +
+                                     fromUtf8(SearchHistory::codePart(*line))
+                               : QString());
+    }
+    if (m_historyWindow != nullptr) {
+        m_historyWindow->showHistory(m_history);
     }
 }
 

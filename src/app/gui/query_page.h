@@ -54,6 +54,7 @@ private:
     void buildCalculator();
     void buildWorkingStorage();
     void openSearchHistoryWindow();
+    void placeBesideMainWindow(QWidget* other) const;
 
     void requestQuery(QueryTrigger trigger);
     void startQuery(QueryTrigger trigger);
