@@ -84,15 +84,35 @@ std::string responseHead(int status, std::string_view contentType, std::size_t l
     return head;
 }
 
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
 // Just after the lead byte of the first double-byte character, so the client gets half a
 // character; half the body when there is none.
-std::size_t cutPoint(std::string_view body) {
+std::size_t cutInsideCharacter(std::string_view body) {
     for (std::size_t i = 0; i + 1 < body.size(); ++i) {
         if (static_cast<unsigned char>(body[i]) >= 0x81) {
             return i + 1;
         }
     }
     return body.size() / 2;
+}
+
+// Halfway through the body's last number ("0.36" arrives as "0."), so every field before it
+// arrives whole and the reply still looks complete to a client that counts fields; half the
+// body when it holds no number of two characters.
+std::size_t cutInsideNumber(std::string_view body) {
+    std::size_t end = body.find_last_of("0123456789");
+    if (end == std::string_view::npos) {
+        return body.size() / 2;
+    }
+    std::size_t start = end;
+    while (start > 0 && (isDigit(body[start - 1]) || body[start - 1] == '.')) {
+        --start;
+    }
+    std::size_t length = end + 1 - start;
+    return length >= 2 ? start + length / 2 : body.size() / 2;
 }
 
 char lowerAscii(char c) {
@@ -400,7 +420,9 @@ bool HttpServer::respond(int fd, const Response& response, bool headOnly, bool k
         std::size_t promised = std::max<std::size_t>(body.size(), 1);
         std::string head = responseHead(response.status, response.contentType, promised, false);
         if (sendAll(fd, head) && !headOnly) {
-            sendAll(fd, std::string_view(body).substr(0, cutPoint(body)));
+            bool insideNumber = m_cutCount.fetch_add(1) % 2 == 1;
+            std::size_t cut = insideNumber ? cutInsideNumber(body) : cutInsideCharacter(body);
+            sendAll(fd, std::string_view(body).substr(0, cut));
         }
         return false;
     }

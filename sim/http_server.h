@@ -16,7 +16,8 @@ enum class FaultMode {
     None,
     Slow,         // headers, then a stall far longer than any client time-out, then the body
     Silent,       // the connection is accepted and the request read, and nothing ever comes
-    Cut,          // fewer bytes than Content-Length, ending inside a GBK character; then close
+    Cut,          // fewer bytes than Content-Length, then close; the cut falls by turns inside
+                  // the first GBK character and inside the last number of the body
     Empty,        // 200 with an empty body
     Garbage,      // 200 with random bytes
     Oversized,    // 200 with a body of 50 megabytes
@@ -64,6 +65,7 @@ private:
     std::atomic<bool> m_stdinClosed{false};
     int m_listenFd = -1;
     std::atomic<std::uint64_t> m_requestCount{0};
+    std::atomic<std::uint64_t> m_cutCount{0};
     std::mutex m_mutex;
     std::condition_variable m_finished;
     int m_activeConnections = 0;

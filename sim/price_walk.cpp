@@ -11,6 +11,7 @@ struct KnownSecurity {
     std::string_view name;
     bool isIndex;
     double previousClose;
+    std::string_view englishName = {};
 };
 
 // sz002999 is made up: its name's first character is GBK B3 7E, so every reply for it holds a
@@ -22,7 +23,7 @@ constexpr std::array kKnown = {
     KnownSecurity{"sh600519", "贵州茅台", false, 1688.00},
     KnownSecurity{"sz000001", "平安银行", false, 10.95},
     KnownSecurity{"sz399001", "深证成指", true, 9562.18},
-    KnownSecurity{"hk00700", "腾讯控股", false, 380.20},
+    KnownSecurity{"hk00700", "腾讯控股", false, 380.20, "TENCENT"},
     KnownSecurity{"sz002999", "硚口精工", false, 18.88},
 };
 
@@ -77,6 +78,7 @@ std::optional<Security> shapedSecurity(std::string_view code) {
         security.exchange = shape.exchange;
         security.isIndex = !shape.indexLead.empty() && digits.starts_with(shape.indexLead);
         security.name = generatedName(code, security.isIndex);
+        security.englishName = "HK" + security.digits;
         std::uint64_t hash = hashText(code, 7);
         security.previousClose = security.isIndex
                                      ? 1000.0 + static_cast<double>(hash % 400000) / 100
@@ -148,6 +150,7 @@ std::optional<Security> findSecurity(std::string_view code) {
         if (known.code == code) {
             auto security = shapedSecurity(code);
             security->name = std::string(known.name);
+            security->englishName = std::string(known.englishName);
             security->isIndex = known.isIndex;
             security->previousClose = known.previousClose;
             return security;

@@ -14,9 +14,10 @@
 enum class Exchange { Shanghai, Shenzhen, Beijing, HongKong };
 
 struct Security {
-    std::string code;   // as requested, e.g. "sh601988"
-    std::string digits; // "601988"
-    std::string name;   // UTF-8
+    std::string code;        // as requested, e.g. "sh601988"
+    std::string digits;      // "601988"
+    std::string name;        // UTF-8
+    std::string englishName; // Hong Kong only: Sina's layout for them starts with it
     Exchange exchange = Exchange::Shanghai;
     bool isIndex = false;
     double previousClose = 0;

@@ -132,7 +132,45 @@ std::string tencentNoMatchReply() {
     return "v_pv_none_match=\"1\";\n";
 }
 
+namespace {
+
+// Sina's own layout for Hong Kong codes: 19 fields, prices with three decimals, turnover
+// before volume, a date with slashes and a time without seconds, and no trailing comma.
+std::string sinaHongKongReply(const Security& security, const QuoteState& state, std::time_t now) {
+    auto bids = depthLevels(security, state, -1);
+    auto asks = depthLevels(security, state, +1);
+    double change = state.price - state.previousClose;
+    double changePercent = state.previousClose > 0 ? change / state.previousClose * 100 : 0;
+    std::vector<std::string> f = {
+        security.englishName,
+        security.name,
+        fixed(state.open, 3),
+        fixed(state.previousClose, 3),
+        fixed(state.high, 3),
+        fixed(state.low, 3),
+        fixed(state.price, 3),
+        fixed(change, 3),
+        fixed(changePercent, 3),
+        fixed(bids[0].price, 3),
+        fixed(asks[0].price, 3),
+        fixed(state.amountYuan, 3),
+        integer(state.volumeShares),
+        fixed(18.5, 3), // P/E
+        fixed(0.9, 3),  // yield
+        fixed(state.previousClose * 1.3, 3),
+        fixed(state.previousClose * 0.7, 3),
+        timeText(now, "%Y/%m/%d"),
+        timeText(now, "%H:%M"),
+    };
+    return utf8ToGbk("var hq_str_" + security.code + "=\"" + join(f, ',') + "\";\n");
+}
+
+} // namespace
+
 std::string sinaReply(const Security& security, const QuoteState& state, std::time_t now) {
+    if (security.exchange == Exchange::HongKong) {
+        return sinaHongKongReply(security, state, now);
+    }
     auto bids = depthLevels(security, state, -1);
     auto asks = depthLevels(security, state, +1);
     std::vector<std::string> f = {

@@ -32,7 +32,9 @@ struct Quote {
 
 // The reply bytes are GBK. They are decoded before they are cut, because "~" (0x7E) is also
 // the second byte of some GBK characters. A reply too short to hold every field used (an
-// unknown code, an empty or cut body) gives no quote.
+// unknown code, an empty or cut body) gives no quote. Sina answers Hong Kong codes ("hk…") in
+// a shorter layout of its own, which is read by its own field table; its volume and turnover
+// fill volumeShares and amountYuan.
 std::optional<Quote> parseTencentReply(std::string_view replyBytes);
 std::optional<Quote> parseSinaReply(std::string_view replyBytes);
 

@@ -175,6 +175,11 @@ std::string_view httpErrorText(HttpStep step) {
     return entry->second;
 }
 
+bool isHttpErrorText(std::string_view status) {
+    return std::ranges::find(kErrorTexts, status, &std::pair<HttpStep, std::string_view>::second) !=
+           std::end(kErrorTexts);
+}
+
 std::vector<std::string> wireHeaderLines(std::string_view headerBlock) {
     std::vector<std::string> lines;
     for (std::string_view line : splitText(headerBlock, kCrlf)) {

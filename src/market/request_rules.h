@@ -50,6 +50,9 @@ std::string responseLocation(std::string_view headerBlock);
 // The numbered text httpRequest reports for a failure at the step.
 std::string_view httpErrorText(HttpStep step);
 
+// Whether a status httpRequest reported is one of its failure texts.
+bool isHttpErrorText(std::string_view status);
+
 // The non-empty lines of a header block as they go on the wire, in GBK.
 std::vector<std::string> wireHeaderLines(std::string_view headerBlock);
 

@@ -3,6 +3,7 @@
 #include "market/http_fetch.h"
 #include "market/http_request.h"
 #include "market/numbers.h"
+#include "market/request_rules.h"
 
 #include <array>
 
@@ -25,6 +26,8 @@ constexpr std::array<TrendLook, 3> kHeadlineLooks = {{
 constexpr std::array<Rgb, 3> kGridComparisonColours = {kRise, rgbOf(0, 164, 151), rgbOf(0, 0, 0)};
 
 constexpr Rgb kPriceRowBackground = rgbOf(208, 175, 76);
+
+constexpr std::string_view kMissingDetailText = "暂无明细行情";
 
 // The labels are kept as the one text they were designed as: the eighth has no colon and the
 // last ends in a line break, and both are shown that way.
@@ -92,6 +95,16 @@ std::optional<Rgb> valueColour(const Quote& quote, const RowDesign& row) {
     return kGridComparisonColours[trendIndex(trend)];
 }
 
+// The reply is parsed from its bytes: a decoded text would be decoded a second time. A reply
+// the request reports as failed is no reply, whatever part of it arrived: a body cut inside
+// a number still splits into enough fields and would show a wrong price.
+std::string tencentReplyBytes(const std::string& url, std::stop_token stop) {
+    std::string status;
+    std::string bytes;
+    httpRequest(url, {.statusOut = &status, .bodyBytesOut = &bytes, .stop = stop});
+    return isHttpErrorText(status) ? std::string() : bytes;
+}
+
 } // namespace
 
 StockHeadline stockHeadline(const Quote& tencent) {
@@ -131,6 +144,18 @@ std::vector<DetailRow> detailRows(const Quote& sina) {
     return rows;
 }
 
+std::vector<DetailRow> missingDetailRows() {
+    std::vector<DetailRow> rows;
+    for (std::string& label : detailLabels()) {
+        rows.push_back(DetailRow{.label = std::move(label),
+                                 .value = {},
+                                 .valueColour = std::nullopt,
+                                 .background = std::nullopt});
+    }
+    rows.front().value = kMissingDetailText;
+    return rows;
+}
+
 StockQueryUrls stockQueryUrls(std::string_view code, std::optional<ChartKind> chart) {
     return StockQueryUrls{
         .tencent = tencentQuoteUrl(code),
@@ -140,21 +165,15 @@ StockQueryUrls stockQueryUrls(std::string_view code, std::optional<ChartKind> ch
 }
 
 std::optional<StockQueryResult> fetchStockQuery(const StockQueryUrls& urls, std::stop_token stop) {
-    // The reply is parsed from its bytes: a decoded text would be decoded a second time.
-    std::string tencentBytes;
-    httpRequest(urls.tencent, {.bodyBytesOut = &tencentBytes, .stop = stop});
-    std::optional<Quote> tencent = parseTencentReply(tencentBytes);
+    std::optional<Quote> tencent = parseTencentReply(tencentReplyBytes(urls.tencent, stop));
     if (!tencent) {
         return std::nullopt;
     }
     std::optional<Quote> sina =
         parseSinaReply(httpFetch(urls.sina, {.headers = sinaRefererHeader(), .stop = stop}));
-    if (!sina) {
-        return std::nullopt;
-    }
     StockQueryResult result{
         .headline = stockHeadline(*tencent),
-        .rows = detailRows(*sina),
+        .rows = sina ? detailRows(*sina) : missingDetailRows(),
         .historyEntry = std::nullopt,
         .chartBytes = std::nullopt,
     };

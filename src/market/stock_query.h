@@ -36,6 +36,10 @@ std::vector<std::string> detailLabels();
 // The eleven rows of the detail grid.
 std::vector<DetailRow> detailRows(const Quote& sina);
 
+// The grid when Sina gives no detail for the code: the labels, no values, and a line in the
+// first row that says so, so nothing of an earlier stock stays under the new headline.
+std::vector<DetailRow> missingDetailRows();
+
 struct HistoryEntry {
     std::string code; // the key the Tencent reply echoes
     std::string name;
@@ -43,7 +47,7 @@ struct HistoryEntry {
 
 struct StockQueryResult {
     StockHeadline headline;
-    std::vector<DetailRow> rows;
+    std::vector<DetailRow> rows; // missingDetailRows() when Sina gave no quote
     // None when the reply carries no key to remember the stock by.
     std::optional<HistoryEntry> historyEntry;
     // None when no chart kind was asked for; empty bytes when the download failed.
@@ -62,7 +66,7 @@ StockQueryUrls stockQueryUrls(std::string_view code, std::optional<ChartKind> ch
 
 // The requests of one look-up, in order: the Tencent quote, the Sina quote with its referer,
 // then the chart. Synchronous, so it belongs off the user-interface thread. Nothing when
-// either service gives no quote for the code (unknown code, wrong exchange prefix, service
-// down); the chart is then not requested.
+// Tencent gives no quote for the code (unknown code, wrong exchange prefix, service down);
+// nothing further is then asked. A Tencent quote without a Sina one still makes a result.
 std::optional<StockQueryResult> fetchStockQuery(const StockQueryUrls& urls,
                                                 std::stop_token stop = {});

@@ -6,20 +6,28 @@
 #include "support/capture_server.h"
 #include "support/message_recorder.h"
 #include "support/quote_fixtures.h"
+#include "support/raw_http_get.h"
 #include "support/sim_process.h"
 #include "support/test_env.h"
+#include "tools/gui/search_history_window.h"
+#include "ui/window_beside.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -79,7 +87,7 @@ protected:
     void TearDown() override { std::filesystem::remove(programFile(kHistoryFile)); }
 
     // The simulator, serving the fixed stocks from files and every other code from its walk.
-    void useSimulator() {
+    void useSimulator(std::vector<std::string> extraArgs = {}) {
         std::string replies = makeTestFolder("replies");
         for (const FixedStock* stock : {&kRising, &kFalling, &kFlat}) {
             ASSERT_TRUE(writeFileAtomic(replies + "/q=" + stock->tencent.code,
@@ -87,7 +95,8 @@ protected:
             ASSERT_TRUE(writeFileAtomic(replies + "/list=" + stock->sina.code,
                                         sinaReplyBytes(stock->sina)));
         }
-        m_sim = std::make_unique<SimProcess>(std::vector<std::string>{"--replies", replies});
+        extraArgs.insert(extraArgs.end(), {"--replies", replies});
+        m_sim = std::make_unique<SimProcess>(extraArgs);
         ASSERT_TRUE(m_sim->started());
         m_base = std::make_unique<ScopedDeployment>(&Deployment::serviceBase, m_sim->baseUrl());
     }
@@ -99,6 +108,9 @@ protected:
             {"/list=sz000858", sinaReplyBytes(detailOf("sz000858", "五粮液"))},
             {"/newchart/daily/n/sz000858.gif", tinyGifBytes()},
             {"/newchart/min/n/sz000858.gif", tinyGifBytes()},
+            // Tencent knows this one; Sina answers nothing for it.
+            {"/q=sh600104", tencentReplyBytes({"sh600104", "无明细股", "4.00", "0.00", "0.00"})},
+            {"/newchart/daily/n/sh600104.gif", tinyGifBytes()},
         }));
         m_base = std::make_unique<ScopedDeployment>(&Deployment::serviceBase, m_server->url(""));
     }
@@ -130,7 +142,9 @@ protected:
         return texts;
     }
 
-    void clickQuery() { control<QPushButton>("超级按钮_配置管理_游戏控制_详情3")->click(); }
+    QPushButton* queryButton() { return control<QPushButton>("超级按钮_配置管理_游戏控制_详情3"); }
+    QLabel* statusLine() { return control<QLabel>("查询状态标签1"); }
+    void clickQuery() { queryButton()->click(); }
 
     // Types the code, presses the query button and waits until the page has shown the outcome.
     void query(const QString& code) {
@@ -256,6 +270,52 @@ TEST_F(QueryPageTest, GoodQueryFillsThePageRecordsItAndShowsTheChart) {
     EXPECT_TRUE(m_messages.messages().empty());
 }
 
+TEST_F(QueryPageTest, HongKongCodeShowsHeadlineGridChartAndEntersTheHistory) {
+    useSimulator();
+    query(QStringLiteral("hk00700"));
+    EXPECT_EQ(nameLabel()->text(), QStringLiteral("腾讯控股  00700"));
+    EXPECT_EQ(grid()->item(0, 1)->text(), QStringLiteral("腾讯控股"));
+    EXPECT_TRUE(grid()->item(8, 1)->text().endsWith(QStringLiteral("万手")));
+    EXPECT_TRUE(grid()->item(10, 1)->text().contains(QLatin1Char('/')));
+    EXPECT_FALSE(chart()->pixmap().isNull());
+    EXPECT_EQ(historyText(), "hk00700/腾讯控股/\r\n");
+    EXPECT_TRUE(m_messages.messages().empty());
+}
+
+// The grid must not keep the previous stock's values under a headline that names another.
+TEST_F(QueryPageTest, StockWithoutSinaDetailShowsHeadlineAndAGridThatSaysSo) {
+    useCaptureServer();
+    query(QStringLiteral("sz000858"));
+    ASSERT_EQ(grid()->item(0, 1)->text(), QStringLiteral("五粮液"));
+    query(QStringLiteral("sh600104"));
+    EXPECT_EQ(nameLabel()->text(), QStringLiteral("无明细股  600104"));
+    EXPECT_EQ(grid()->item(0, 1)->text(), QStringLiteral("暂无明细行情"));
+    for (int row = 1; row < 11; ++row) {
+        EXPECT_TRUE(grid()->item(row, 1)->text().isEmpty()) << row;
+    }
+    EXPECT_EQ(recentLabel(1), QStringLiteral("无明细股"));
+    EXPECT_EQ(requestPaths(*m_server).back(), "/newchart/daily/n/sh600104.gif");
+    EXPECT_TRUE(m_messages.messages().empty());
+}
+
+// The service's 545 × 300 picture is larger than the box: it is shown whole, scaled down
+// smoothly with its proportions kept, never as a cropped middle.
+TEST_F(QueryPageTest, ChartsAreShownWholeAndScaledSmoothly) {
+    useSimulator();
+    query(QStringLiteral("sh601988"));
+    // No quote is asked for in between, so the chart is drawn from the same prices again.
+    RawResponse gif = rawHttpGet(m_sim->port(), "/newchart/daily/n/sh601988.gif");
+    QImage served = QImage::fromData(QByteArray::fromStdString(gif.body));
+    ASSERT_EQ(served.size(), QSize(545, 300));
+    QSize box = chart()->size();
+    QImage expected = served.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QImage shown = chart()->pixmap().toImage();
+    EXPECT_EQ(shown.size(), expected.size());
+    EXPECT_TRUE(shown.width() == box.width() || shown.height() == box.height());
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32),
+              expected.convertToFormat(QImage::Format_RGB32));
+}
+
 TEST_F(QueryPageTest, EmptyCodeShowsTheMessageAndAsksNothing) {
     useCaptureServer();
     query(QString());
@@ -272,7 +332,7 @@ TEST_F(QueryPageTest, EmptyCodeShowsTheMessageAndAsksNothing) {
                                         "/newchart/daily/n/sz000858.gif"}));
 }
 
-TEST_F(QueryPageTest, CodeWithoutQuoteKeepsThePageAndSaysTheCodeMayBeWrong) {
+TEST_F(QueryPageTest, CodeWithoutQuoteMarksThePageAsEarlierAndSaysTheCodeMayBeWrong) {
     useSimulator();
     query(QStringLiteral("sh601988"));
     const QString name = nameLabel()->text();
@@ -289,7 +349,9 @@ TEST_F(QueryPageTest, CodeWithoutQuoteKeepsThePageAndSaysTheCodeMayBeWrong) {
         EXPECT_EQ(m_messages.messages()[0].title, QStringLiteral("提示"));
         EXPECT_TRUE(m_messages.messages()[0].text.contains(QStringLiteral("股票代码"))) << code;
         EXPECT_TRUE(m_messages.messages()[0].text.contains(QStringLiteral("前缀"))) << code;
-        EXPECT_EQ(nameLabel()->text(), name) << code;
+        EXPECT_EQ(nameLabel()->text(), QStringLiteral("上次结果：") + name) << code;
+        EXPECT_TRUE(statusLine()->text().contains(QString::fromUtf8(code))) << code;
+        EXPECT_TRUE(statusLine()->text().contains(QStringLiteral("上次结果"))) << code;
         EXPECT_EQ(priceBox()->text(), price) << code;
         EXPECT_EQ(changeLabel()->text(), change) << code;
         EXPECT_EQ(grid()->item(0, 1)->text(), gridName) << code;
@@ -368,6 +430,49 @@ TEST_F(QueryPageTest, PressingTheThirdLabelLooksItUpAndMovesItFirst) {
     EXPECT_EQ(QApplication::focusWidget(), chart());
 }
 
+TEST_F(QueryPageTest, ALongNameIsElidedAndTheTooltipNamesTheWholeEntry) {
+    writeHistory("sh688981/中芯国际集成电路制造有限公司/\r\nsh601988/中国银行/\r\n");
+    m_page.pageShown();
+    auto* label = control<QLabel>("历史记录2");
+    EXPECT_TRUE(label->text().endsWith(QStringLiteral("…"))) << label->text().toStdString();
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+    EXPECT_EQ(label->toolTip(), QStringLiteral("中芯国际集成电路制造有限公司  sh688981"));
+    EXPECT_EQ(recentLabel(1), QStringLiteral("中国银行"));
+    EXPECT_EQ(control<QLabel>("历史记录3")->toolTip(), QString());
+}
+
+// "更多" opens the whole history beside the main window; it follows later look-ups and Esc
+// closes it.
+TEST_F(QueryPageTest, HistoryWindowOpensBesideFollowsLookUpsAndClosesOnEscape) {
+    useSimulator();
+    writeHistory("sh601988/中国银行/\r\n");
+    m_page.setGeometry(40, 40, 800, 480);
+    m_page.show();
+    m_page.pageShown();
+    QTest::mousePress(control<QLabel>("更多历史记录6"), Qt::LeftButton);
+    SearchHistoryWindow* window = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        window = window != nullptr ? window : qobject_cast<SearchHistoryWindow*>(widget);
+    }
+    ASSERT_NE(window, nullptr);
+    QPointer<SearchHistoryWindow> open(window);
+    QRect owner = m_page.frameGeometry();
+    QRect screen = m_page.screen()->availableGeometry();
+    ScreenRect beside =
+        besideWindow({owner.x(), owner.y(), owner.width(), owner.height()}, window->width(),
+                     window->height(), {screen.x(), screen.y(), screen.width(), screen.height()});
+    EXPECT_EQ(window->pos(), QPoint(beside.left, beside.top));
+    auto* list = window->findChild<QTableWidget*>(QStringLiteral("超级列表框1"));
+    ASSERT_EQ(list->rowCount(), 1);
+
+    query(QStringLiteral("sz000858"));
+    ASSERT_EQ(list->rowCount(), 2);
+    EXPECT_EQ(list->item(1, 2)->text(), QStringLiteral("五粮液"));
+
+    QTest::keyClick(list, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, kWaitMilliseconds));
+}
+
 TEST_F(QueryPageTest, ChartFollowsTheSelectionForWhateverCodeTheBoxHolds) {
     useCaptureServer();
     ASSERT_EQ(chartKind()->currentIndex(), 0);
@@ -421,20 +526,87 @@ TEST_F(QueryPageTest, TicksWhileUncheckedDoNothing) {
     EXPECT_EQ(requestPaths(*m_server).size(), 3u);
 }
 
-// The requests run off the user-interface thread, so a second press comes while the first
-// look-up is still out; it must not start a second one beside it.
-TEST_F(QueryPageTest, SecondQueryWhileOneRunsIsDropped) {
+// The requests run off the user-interface thread, so the user can ask again while one is out:
+// the button says it is busy and takes no click, and Enter in the code box waits its turn and
+// then runs with what the box holds.
+TEST_F(QueryPageTest, AQueryAskedForWhileOneRunsRunsWhenItEnds) {
     useCaptureServer();
-    codeBox()->setText(QStringLiteral("sz000858"));
     QSignalSpy finished(&m_page, &QueryPage::queryFinished);
-    clickQuery();
+    codeBox()->setText(QStringLiteral("sh600104"));
+    QTest::keyClick(codeBox(), Qt::Key_Return);
+    EXPECT_FALSE(queryButton()->isEnabled());
+    EXPECT_EQ(queryButton()->text(), QStringLiteral("查询中…"));
+    EXPECT_EQ(control<QFrame>("外形框1")->cursor().shape(), Qt::BusyCursor);
+    codeBox()->setText(QStringLiteral("sz000858"));
+    QTest::keyClick(codeBox(), Qt::Key_Return);
     EXPECT_EQ(nameLabel()->text(), QStringLiteral("个股行情  123456"));
-    clickQuery();
-    ASSERT_TRUE(finished.wait(kWaitMilliseconds));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 2; }, kWaitMilliseconds));
     EXPECT_EQ(nameLabel()->text(), QStringLiteral("五粮液  000858"));
+    EXPECT_TRUE(queryButton()->isEnabled());
+    EXPECT_EQ(queryButton()->text(), QStringLiteral("查询 "));
+    EXPECT_NE(control<QFrame>("外形框1")->cursor().shape(), Qt::BusyCursor);
+    QTest::qWait(300);
+    EXPECT_EQ(finished.count(), 2);
+    EXPECT_EQ(requestPaths(*m_server),
+              (std::vector<std::string>{"/q=sh600104", "/list=sh600104",
+                                        "/newchart/daily/n/sh600104.gif", "/q=sz000858",
+                                        "/list=sz000858", "/newchart/daily/n/sz000858.gif"}));
+}
+
+TEST_F(QueryPageTest, ASlowQueryShowsItIsBusyUntilItEnds) {
+    useSimulator({"--latency", "600"});
+    QSignalSpy finished(&m_page, &QueryPage::queryFinished);
+    codeBox()->setText(QStringLiteral("sh601988"));
+    clickQuery();
+    QTest::qWait(300);
+    EXPECT_FALSE(queryButton()->isEnabled());
+    EXPECT_EQ(queryButton()->text(), QStringLiteral("查询中…"));
+    clickQuery(); // a disabled button takes no click
+    ASSERT_TRUE(finished.wait(kWaitMilliseconds));
+    EXPECT_TRUE(queryButton()->isEnabled());
+    EXPECT_EQ(nameLabel()->text(), QStringLiteral("中国银行  601988"));
     QTest::qWait(300);
     EXPECT_EQ(finished.count(), 1);
+}
+
+// Auto-refresh of a failing code: one notice, then only the status line, until the user asks.
+TEST_F(QueryPageTest, AutoRefreshShowsAFailureNoticeOnceUntilTheUserAsks) {
+    useCaptureServer();
+    query(QStringLiteral("sz000858"));
+    autoRefresh()->click();
+    query(QStringLiteral("sh999998"));
+    ASSERT_EQ(m_messages.messages().size(), 1u);
+    QSignalSpy finished(&m_page, &QueryPage::queryFinished);
+    for (int tick = 1; tick <= 2; ++tick) {
+        refreshTimer()->start(20);
+        ASSERT_TRUE(finished.wait(kWaitMilliseconds)) << tick;
+    }
+    EXPECT_EQ(m_messages.messages().size(), 1u);
+    std::vector<std::string> paths = requestPaths(*m_server);
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), "/q=sh999998"), 3);
+    EXPECT_TRUE(statusLine()->text().contains(QStringLiteral("sh999998")));
+    query(QStringLiteral("sh999998"));
+    EXPECT_EQ(m_messages.messages().size(), 2u);
+    // A quote clears the line and the next failure is news again.
+    query(QStringLiteral("sz000858"));
+    EXPECT_TRUE(statusLine()->text().isEmpty());
+}
+
+TEST_F(QueryPageTest, NoTickQueriesWhileTheUserTypesANewCode) {
+    useCaptureServer();
+    query(QStringLiteral("sz000858"));
+    autoRefresh()->click();
+    codeBox()->setText(QStringLiteral("sz00"));
+    QSignalSpy ticks(refreshTimer(), &QTimer::timeout);
+    refreshTimer()->start(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.count() >= 3; }, kWaitMilliseconds));
+    QTest::qWait(100);
     EXPECT_EQ(requestPaths(*m_server).size(), 3u);
+    // Back to the code asked for, the clock refreshes it again.
+    codeBox()->setText(QStringLiteral("sz000858"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return requestPaths(*m_server).size() >= 6; }, kWaitMilliseconds));
+    refreshTimer()->stop();
 }
 
 // The page's end stops its look-up: nothing more is asked and nothing is recorded.
@@ -448,6 +620,20 @@ TEST_F(QueryPageTest, PageDestroyedDuringALookUpStopsItAndRecordsNothing) {
     QTest::qWait(300);
     EXPECT_EQ(requestPaths(*m_server).size(), asked);
     EXPECT_TRUE(historyText().empty());
+}
+
+TEST_F(QueryPageTest, TheCodeBoxTakesAPastedCodeAndItsClipboardShortcutsWork) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("代码：hk00700。\r\n"));
+    codeBox()->setFocus();
+    QTest::keyClick(codeBox(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(codeBox(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(codeBox()->text(), QStringLiteral("hk00700"));
+    QTest::keyClick(codeBox(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(codeBox(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), QStringLiteral("hk00700"));
+    QTest::keyClicks(codeBox(), QStringLiteral("sz-0"));
+    EXPECT_EQ(codeBox()->text(), QStringLiteral("sz0"));
 }
 
 TEST_F(QueryPageTest, FocusFrameMarksTheCodeBoxAndThePriceBoxPassesFocusOn) {

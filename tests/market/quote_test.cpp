@@ -137,6 +137,39 @@ TEST(ParseSinaReply, ThirtyTwoPiecesAreEnoughAndThirtyOneAreNot) {
     EXPECT_FALSE(parseSinaReply("var hq_str_sh601988=\"\";\n").has_value());
 }
 
+// As Sina sends a Hong Kong stock: 19 fields in a layout of its own, GBK.
+const std::string kTencentHongKongSina = utf8ToGbk(
+    "var hq_str_hk00700=\"TENCENT,腾讯控股,379.000,378.800,383.600,376.200,380.200,1.400,0.370,"
+    "380.000,380.200,6025330416.000,15830329,14.659,0.908,417.600,260.200,2024/05/10,16:08\";\n");
+
+TEST(ParseSinaReply, HongKongCodesAreReadInTheirOwnLayout) {
+    auto quote = parseSinaReply(kTencentHongKongSina);
+    ASSERT_TRUE(quote.has_value());
+    EXPECT_EQ(quote->name, "腾讯控股");
+    EXPECT_EQ(quote->open, "379.000");
+    EXPECT_EQ(quote->previousClose, "378.800");
+    EXPECT_EQ(quote->high, "383.600");
+    EXPECT_EQ(quote->low, "376.200");
+    EXPECT_EQ(quote->price, "380.200");
+    EXPECT_EQ(quote->bid, "380.000");
+    EXPECT_EQ(quote->ask, "380.200");
+    EXPECT_EQ(quote->amountYuan, "6025330416.000");
+    EXPECT_EQ(quote->volumeShares, "15830329");
+    EXPECT_EQ(quote->date, "2024/05/10");
+    EXPECT_EQ(quote->time, "16:08");
+    EXPECT_EQ(quote->pieces.size(), 19u);
+}
+
+TEST(ParseSinaReply, TheLayoutFollowsTheCodeAndNotTheNumberOfFields) {
+    std::string cutHongKong = kTencentHongKongSina.substr(0, kTencentHongKongSina.rfind(','));
+    EXPECT_FALSE(parseSinaReply(cutHongKong).has_value());
+    // Nineteen fields are too few for a mainland code, whose layout has 33.
+    std::string shortShare = kTencentHongKongSina;
+    shortShare.replace(shortShare.find("hk00700"), 7, "sh601988");
+    EXPECT_FALSE(parseSinaReply(shortShare).has_value());
+    EXPECT_FALSE(parseSinaReply("var hq_str_hk99999=\"\";\n").has_value());
+}
+
 struct NameCase {
     std::string firstPiece;
     std::string name;

@@ -81,6 +81,16 @@ TEST(RequestRules, StatusAndLocationOfAResponseHeader) {
     EXPECT_EQ(responseLocation("HTTP/1.1 200 OK\r\nContent-Location: /x\r\n\r\n"), "");
 }
 
+TEST(RequestRules, ErrorTextsAreToldApartFromResponseStatuses) {
+    for (HttpStep step :
+         {HttpStep::Url, HttpStep::Connection, HttpStep::Receiving, HttpStep::Reading}) {
+        EXPECT_TRUE(isHttpErrorText(httpErrorText(step))) << httpErrorText(step);
+    }
+    for (const char* status : {"200 OK", "404 Not Found", "", "713"}) {
+        EXPECT_FALSE(isHttpErrorText(status)) << status;
+    }
+}
+
 TEST(RequestRules, RequestBodyIsSentForPostAndPutEvenWhenEmpty) {
     EXPECT_EQ(requestBody(1, "", ""), std::optional<std::string>(""));
     EXPECT_EQ(requestBody(3, "", ""), std::optional<std::string>(""));

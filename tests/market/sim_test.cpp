@@ -8,6 +8,7 @@
 #include "tools/update_cipher.h"
 
 #include <QImage>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -82,6 +83,23 @@ TEST(QuoteSim, CodesOfAnExchangeShapeGetGeneratedNames) {
         EXPECT_EQ(quote->code, code);
         EXPECT_TRUE(parseSinaReply(rawHttpGet(sim.port(), "/list=" + code).body).has_value());
     }
+}
+
+TEST(QuoteSim, HongKongCodesGetSinasHongKongLayout) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.started());
+    std::string body = rawHttpGet(sim.port(), "/list=hk00700").body;
+    EXPECT_TRUE(body.starts_with("var hq_str_hk00700=\"TENCENT,")) << body;
+    auto detail = parseSinaReply(body);
+    ASSERT_TRUE(detail.has_value());
+    EXPECT_EQ(detail->pieces.size(), 19u);
+    EXPECT_EQ(detail->name, "腾讯控股");
+    EXPECT_EQ(detail->date.size(), 10u);
+    EXPECT_EQ(detail->date[4], '/');
+    EXPECT_EQ(detail->time.size(), 5u);
+    EXPECT_GT(toDouble(detail->volumeShares), 0);
+    EXPECT_GE(toDouble(detail->high), toDouble(detail->price));
+    EXPECT_LE(toDouble(detail->low), toDouble(detail->price));
 }
 
 TEST(QuoteSim, UnknownCodesGetTheServicesNoSuchCodeAnswers) {
@@ -232,6 +250,16 @@ TEST(QuoteSim, FaultCutSendsLessThanContentLengthAndCloses) {
     // The cut falls inside a GBK character: the last byte is a lead byte without its partner.
     ASSERT_FALSE(reply.body.empty());
     EXPECT_GE(static_cast<unsigned char>(reply.body.back()), 0x81);
+
+    // The next cut falls inside the last number: every field arrives, the last one short, so
+    // only the missing bytes tell the reply is broken.
+    RawResponse numberCut = rawHttpGet(sim.port(), "/q=sh601988", 10s);
+    ASSERT_TRUE(numberCut.contentLength.has_value());
+    EXPECT_LT(numberCut.body.size(), *numberCut.contentLength);
+    ASSERT_FALSE(numberCut.body.empty());
+    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(numberCut.body.back())) ||
+                numberCut.body.back() == '.');
+    EXPECT_TRUE(parseTencentReply(numberCut.body).has_value());
 }
 
 TEST(QuoteSim, FaultSilentAcceptsAndNeverAnswers) {

@@ -1,6 +1,7 @@
 #include "market/quote.h"
 #include "market/quote_urls.h"
 #include "market/stock_query.h"
+#include "platform/charset.h"
 #include "support/capture_server.h"
 #include "support/quote_fixtures.h"
 #include "support/test_env.h"
@@ -107,6 +108,47 @@ TEST(DetailRows, ValuesAndComparisonColoursAgainstTheCurrentPrice) {
     }
 }
 
+TEST(DetailRows, HongKongQuoteFillsTheGridByTheSameRules) {
+    auto sina = parseSinaReply(utf8ToGbk(
+        "var hq_str_hk00700=\"TENCENT,腾讯控股,379.000,378.800,383.600,376.200,380.200,1.400,"
+        "0.370,380.000,380.200,6025330416.000,15830329,14.659,0.908,417.600,260.200,2024/05/10,"
+        "16:08\";\n"));
+    ASSERT_TRUE(sina.has_value());
+    const std::vector<std::string> expected = {
+        "腾讯控股",
+        "380.20",
+        "383.60",
+        "376.20",
+        "379.00",
+        "378.80",
+        "380.00",
+        "380.20",
+        "15.83万手",
+        "602533.02万元",
+        "2024/05/10  16:08",
+    };
+    std::vector<DetailRow> rows = detailRows(*sina);
+    ASSERT_EQ(rows.size(), expected.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].value, expected[i]) << i;
+    }
+    EXPECT_EQ(rows[2].valueColour, (rgbOf(255, 0, 0)));
+    EXPECT_EQ(rows[3].valueColour, (rgbOf(0, 164, 151)));
+}
+
+TEST(DetailRows, MissingDetailKeepsTheLabelsAndSaysSo) {
+    std::vector<DetailRow> rows = missingDetailRows();
+    ASSERT_EQ(rows.size(), 11u);
+    EXPECT_EQ(rows[0].value, "暂无明细行情");
+    std::vector<std::string> labels = detailLabels();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].label, labels[i]) << i;
+        EXPECT_EQ(rows[i].value.empty(), i != 0) << i;
+        EXPECT_FALSE(rows[i].valueColour.has_value()) << i;
+        EXPECT_FALSE(rows[i].background.has_value()) << i;
+    }
+}
+
 TEST(DetailRows, TextThatIsNoNumberShowsAsZeroBelowThePrice) {
     SinaFixture broken = kBankDetail;
     broken.high = "--";
@@ -166,10 +208,6 @@ TEST_F(StockQueryFetch, WithoutAQuoteNothingFurtherIsAsked) {
     const Case cases[] = {
         {"unknown code", {{"/q=sh999999", "v_pv_none_match=\"1\";\n"}}, {"/q=sh999999"}},
         {"service down", {}, {"/q=sh999999"}},
-        {"detail missing",
-         {{"/q=sh999999", tencentReplyBytes({"sh999999", "某股", "1.00", "0.00", "0.00"})},
-          {"/list=sh999999", "var hq_str_sh999999=\"\";\n"}},
-         {"/q=sh999999", "/list=sh999999"}},
     };
     for (const auto& c : cases) {
         serve(c.bodies);
@@ -177,6 +215,37 @@ TEST_F(StockQueryFetch, WithoutAQuoteNothingFurtherIsAsked) {
             << c.what;
         EXPECT_EQ(requestPaths(*m_server), c.paths) << c.what;
     }
+}
+
+// Sina knowing nothing of a code Tencent knows must not hide the headline, the history entry
+// or the chart; the grid then says it has no detail.
+TEST_F(StockQueryFetch, ATencentQuoteWithoutSinaDetailStillMakesAResult) {
+    serve({
+        {"/q=sh999999", tencentReplyBytes({"sh999999", "某股", "1.00", "0.00", "0.00"})},
+        {"/list=sh999999", "var hq_str_sh999999=\"\";\n"},
+        {"/newchart/daily/n/sh999999.gif", tinyGifBytes()},
+    });
+    auto result = fetchStockQuery(stockQueryUrls("sh999999", ChartKind::Daily));
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->headline.nameText, "某股  999999");
+    EXPECT_EQ(result->rows[0].value, missingDetailRows()[0].value);
+    ASSERT_TRUE(result->historyEntry.has_value());
+    EXPECT_EQ(result->historyEntry->code, "sh999999");
+    EXPECT_EQ(result->chartBytes, tinyGifBytes());
+}
+
+// A reply that breaks off inside a number ("0.36" arriving as "0.3") still splits into enough
+// fields; the request reports it as failed ("713 读取数据失败!") and it must not be shown.
+TEST_F(StockQueryFetch, AReplyCutShortIsNeverParsedWhateverArrived) {
+    std::string whole = tencentReplyBytes({"sh601988", "中国银行", "5.50", "0.02", "0.36"});
+    std::string cut = whole.substr(0, whole.find("~0.36~") + 4);
+    ASSERT_TRUE(parseTencentReply(cut).has_value());
+    std::string raw =
+        "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(whole.size()) + "\r\n\r\n" + cut;
+    m_server = std::make_unique<CaptureServer>(raw);
+    m_base = std::make_unique<ScopedDeployment>(&Deployment::serviceBase, m_server->url(""));
+    EXPECT_FALSE(fetchStockQuery(stockQueryUrls("sh601988", ChartKind::Daily)).has_value());
+    EXPECT_EQ(requestPaths(*m_server), std::vector<std::string>{"/q=sh601988"});
 }
 
 TEST_F(StockQueryFetch, NoChartKindMeansNoChartRequest) {

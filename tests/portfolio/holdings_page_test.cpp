@@ -5,16 +5,20 @@
 #include "support/test_env.h"
 #include "ui/gui/message_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
@@ -316,7 +320,7 @@ TEST_F(HoldingsPageTest, BackspaceAndDeleteWorkInTheFilteredBoxes) {
     }
 }
 
-TEST_F(HoldingsPageTest, ClipboardAndSelectAllShortcutsDoNothingInTheFilteredBoxes) {
+TEST_F(HoldingsPageTest, ClipboardAndSelectAllShortcutsDoNothingInThePriceBox) {
     startWith(std::nullopt);
     QClipboard* clipboard = QGuiApplication::clipboard();
     struct Case {
@@ -324,7 +328,7 @@ TEST_F(HoldingsPageTest, ClipboardAndSelectAllShortcutsDoNothingInTheFilteredBox
         const char* textAfterPaste;
         const char* textAfterSelectAllAndTyping;
     };
-    const Case cases[] = {{1, "12", "125"}, {2, "12", "125"}, {3, "12999", "5"}};
+    const Case cases[] = {{2, "12", "125"}, {3, "12999", "5"}};
     for (const Case& c : cases) {
         QLineEdit* target = box(c.box);
         clipboard->setText(QStringLiteral("999"));
@@ -351,6 +355,41 @@ TEST_F(HoldingsPageTest, ClipboardAndSelectAllShortcutsDoNothingInTheFilteredBox
         QTest::keyClick(target, Qt::Key_5);
         EXPECT_EQ(target->text(), QString::fromUtf8(c.textAfterSelectAllAndTyping)) << c.box;
     }
+}
+
+// A code copied from a web page or a chat comes with line breaks and punctuation around it.
+TEST_F(HoldingsPageTest, TheCodeBoxTakesAPastedCodeAndItsClipboardShortcutsWork) {
+    startWith(std::nullopt);
+    QLineEdit* code = box(1);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("「sh600519」\r\n"));
+    code->setFocus();
+    QTest::keyClick(code, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(code->text(), QStringLiteral("sh600519"));
+    QTest::keyClick(code, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(code, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), QStringLiteral("sh600519"));
+    clipboard->setText(QStringLiteral("ｓｈ６sz000858。"));
+    QTest::keyClick(code, Qt::Key_Insert, Qt::ShiftModifier); // replaces the selection
+    EXPECT_EQ(code->text(), QStringLiteral("sz000858"));
+
+    // The context menu's paste keeps the same characters.
+    code->clear();
+    clipboard->setText(QStringLiteral("sh-601988\n"));
+    QTimer::singleShot(0, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions()) {
+            if (action->text().startsWith(QLineEdit::tr("&Paste"))) {
+                action->trigger();
+            }
+        }
+        menu->close();
+    });
+    QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(4, 4),
+                                code->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(code, &menuEvent);
+    EXPECT_EQ(code->text(), QStringLiteral("sh601988"));
 }
 
 namespace {

@@ -1,12 +1,16 @@
 #include "app/gui/query_page.h"
 
 #include "market/http_request.h"
+#include "platform/clock.h"
+#include "portfolio/allowed_chars.h"
 #include "tools/gui/calculator_box.h"
 #include "tools/gui/search_history_window.h"
 #include "ui/gui/colour.h"
 #include "ui/gui/design.h"
 #include "ui/gui/link_label.h"
 #include "ui/gui/message_window.h"
+#include "ui/gui/typed_char_filter.h"
+#include "ui/window_beside.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +22,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -29,6 +34,11 @@ namespace {
 
 constexpr int kRefreshMilliseconds = 5000;
 constexpr int kRecentCount = 5;
+
+const QString kQueryCaption = QStringLiteral("查询 ");
+const QString kBusyCaption = QStringLiteral("查询中…");
+// Put before the headline's name when a later look-up gave no quote.
+const QString kEarlierResultMark = QStringLiteral("上次结果：");
 
 // The price box reads like a label: no border of an entry box around the big price.
 const QString kPriceBoxStyle = QStringLiteral("border: none; background: transparent;");
@@ -59,6 +69,16 @@ public:
     }
 };
 
+// The service's charts (545 × 300) are larger than the box, which would show only their
+// middle: a larger picture is scaled down whole, keeping its proportions, and a smaller one is
+// shown as it is.
+QPixmap fittedInto(const QPixmap& picture, QSize box) {
+    if (picture.width() <= box.width() && picture.height() <= box.height()) {
+        return picture;
+    }
+    return picture.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
 } // namespace
 
 QueryPage::QueryPage(QWidget* parent) : QWidget(parent) {
@@ -79,11 +99,13 @@ void QueryPage::buildInput() {
     m_code =
         addControl<QLineEdit>(this, "编辑框8", onPage(12, 36, 170, 26), QStringLiteral("sh601988"));
     m_code->setAccessibleName(QStringLiteral("股票代码"));
+    filterTypedChars(m_code, allowedCodeChars, ClipboardUse::Filtered);
     m_code->installEventFilter(this);
-    auto* query = addControl<QPushButton>(this, "超级按钮_配置管理_游戏控制_详情3",
-                                          onPage(190, 35, 80, 28), QStringLiteral("查询 "));
-    query->setFont(designFont("微软雅黑", 12));
-    connect(query, &QPushButton::clicked, this, &QueryPage::runStockQuery);
+    m_queryButton = addControl<QPushButton>(this, "超级按钮_配置管理_游戏控制_详情3",
+                                            onPage(190, 35, 80, 28), kQueryCaption);
+    m_queryButton->setFont(designFont("微软雅黑", 12));
+    connect(m_queryButton, &QPushButton::clicked, this, &QueryPage::runStockQuery);
+    connect(m_code, &QLineEdit::returnPressed, this, &QueryPage::runStockQuery);
 }
 
 // The recent queries share the input's line, right of the query button, so the result frame
@@ -163,6 +185,9 @@ void QueryPage::buildChartControls() {
     m_autoRefresh = addControl<QCheckBox>(m_result, "选择框A1", QRect(16, 356, 320, 24),
                                           QStringLiteral("自动刷新（开启后将自动锁定在本页面）"));
     m_autoRefresh->setFont(designFont("微软雅黑", 12));
+    m_status = addControl<QLabel>(m_result, "查询状态标签1", QRect(530, 356, 250, 24));
+    m_status->setFont(designFont("微软雅黑", 12));
+    m_status->setStyleSheet(textColourRule(rgbOf(255, 0, 0)));
     // The chart type and auto-refresh controls appear with the first look-up and stay.
     m_shownAfterQuery = {chartKindCaption, m_chartKind, m_autoRefresh};
     for (QWidget* control : std::as_const(m_shownAfterQuery)) {
@@ -188,15 +213,31 @@ void QueryPage::buildWorkingStorage() {
 }
 
 // The window belongs to nobody and deletes itself when closed. While it is open, "更多" brings
-// it to the front instead of opening a second snapshot beside it.
+// it to the front instead of opening a second list beside it. It opens beside the main window,
+// which it would otherwise cover.
 void QueryPage::openSearchHistoryWindow() {
     if (m_historyWindow == nullptr) {
         m_historyWindow = new SearchHistoryWindow;
         m_historyWindow->setAttribute(Qt::WA_DeleteOnClose);
+        placeBesideMainWindow(m_historyWindow);
     }
+    m_historyWindow->showHistory(m_history);
     m_historyWindow->show();
     m_historyWindow->raise();
     m_historyWindow->activateWindow();
+}
+
+void QueryPage::placeBesideMainWindow(QWidget* other) const {
+    QRect owner = window()->frameGeometry();
+    QScreen* screen = window()->screen();
+    if (screen == nullptr) {
+        return;
+    }
+    QRect available = screen->availableGeometry();
+    ScreenRect placed = besideWindow(
+        {owner.x(), owner.y(), owner.width(), owner.height()}, other->width(), other->height(),
+        {available.x(), available.y(), available.width(), available.height()});
+    other->move(placed.left, placed.top);
 }
 
 void QueryPage::pageShown() {
@@ -206,9 +247,19 @@ void QueryPage::pageShown() {
 }
 
 void QueryPage::runStockQuery() {
-    if (m_queryRunning) {
-        return;
+    requestQuery(QueryTrigger::User);
+}
+
+// A tick that comes while a look-up runs is dropped: the next one is 5 s away.
+void QueryPage::requestQuery(QueryTrigger trigger) {
+    if (!m_queryRunning) {
+        startQuery(trigger);
+    } else if (trigger == QueryTrigger::User) {
+        m_userQueryWaiting = true;
     }
+}
+
+void QueryPage::startQuery(QueryTrigger trigger) {
     m_queryRunning = true;
     QString code = m_code->text();
     if (code.isEmpty()) {
@@ -217,13 +268,15 @@ void QueryPage::runStockQuery() {
         finishQuery();
         return;
     }
+    m_lastAskedCode = code;
+    showBusy(true);
     std::uint64_t chartRequest = ++m_lastChartRequest;
     bool started = m_jobs.run<std::optional<StockQueryResult>>(
         [urls = stockQueryUrls(code.toStdString(), selectedChartKind())](std::stop_token stop) {
             return fetchStockQuery(urls, stop);
         },
-        [this, chartRequest](std::optional<StockQueryResult> result) {
-            showQueryResult(result, chartRequest);
+        [this, trigger, code, chartRequest](std::optional<StockQueryResult> result) {
+            showQueryResult(result, trigger, code, chartRequest);
         });
     if (!started) {
         finishQuery();
@@ -232,13 +285,15 @@ void QueryPage::runStockQuery() {
 
 // The steps after the requests, in the order the user sees them: headline, grid, history,
 // chart controls and the auto-refresh rule, the result frame last.
-void QueryPage::showQueryResult(const std::optional<StockQueryResult>& result,
-                                std::uint64_t chartRequest) {
+void QueryPage::showQueryResult(const std::optional<StockQueryResult>& result, QueryTrigger trigger,
+                                const QString& code, std::uint64_t chartRequest) {
     if (!result) {
-        showNoQuoteNotice();
+        showNoQuote(trigger, code);
         finishQuery();
         return;
     }
+    m_failureNotices.succeeded();
+    m_status->clear();
     showHeadline(result->headline);
     showDetailRows(result->rows);
     if (result->historyEntry) {
@@ -258,8 +313,27 @@ void QueryPage::showQueryResult(const std::optional<StockQueryResult>& result,
     finishQuery();
 }
 
+// The result area keeps the earlier stock, marked as such, so it is never read as the answer
+// for the code now in the box.
+void QueryPage::showNoQuote(QueryTrigger trigger, const QString& code) {
+    if (!m_result->isHidden()) {
+        m_name->setText(kEarlierResultMark + m_shownName);
+        m_status->setText(fromUtf8(staleResultLine(code.toStdString(), localTime(now()))));
+    }
+    if (m_failureNotices.failed(code.toStdString(), trigger)) {
+        showNoQuoteNotice();
+    }
+}
+
 void QueryPage::finishQuery() {
     m_queryRunning = false;
+    showBusy(false);
+    if (m_userQueryWaiting) {
+        m_userQueryWaiting = false;
+        emit queryFinished();
+        startQuery(QueryTrigger::User);
+        return;
+    }
     if (m_focusChartAfterQuery) {
         m_focusChartAfterQuery = false;
         m_chart->setFocus();
@@ -267,10 +341,21 @@ void QueryPage::finishQuery() {
     emit queryFinished();
 }
 
+void QueryPage::showBusy(bool busy) {
+    m_queryButton->setEnabled(!busy);
+    m_queryButton->setText(busy ? kBusyCaption : kQueryCaption);
+    if (busy) {
+        m_result->setCursor(Qt::BusyCursor);
+    } else {
+        m_result->unsetCursor();
+    }
+}
+
 void QueryPage::showHeadline(const StockHeadline& headline) {
     m_change->setText(fromUtf8(headline.changeText));
     m_change->setStyleSheet(textColourRule(headline.colour));
-    m_name->setText(fromUtf8(headline.nameText));
+    m_shownName = fromUtf8(headline.nameText);
+    m_name->setText(m_shownName);
     m_price->setText(fromUtf8(headline.priceText));
     m_price->setStyleSheet(kPriceBoxStyle + textColourRule(headline.colour));
     m_price->setCursorPosition(0);
@@ -323,7 +408,7 @@ void QueryPage::showChart(std::uint64_t request, const std::optional<std::string
     QPixmap picture;
     picture.loadFromData(reinterpret_cast<const uchar*>(bytes->data()),
                          static_cast<uint>(bytes->size()));
-    m_chart->setPixmap(picture);
+    m_chart->setPixmap(fittedInto(picture, m_chart->size()));
 }
 
 std::optional<ChartKind> QueryPage::selectedChartKind() const {
@@ -346,8 +431,9 @@ void QueryPage::autoRefreshToggled(bool checked) {
 }
 
 void QueryPage::autoRefreshTick() {
-    if (m_autoRefresh->isChecked()) {
-        runStockQuery();
+    if (m_autoRefresh->isChecked() &&
+        tickMayQuery(m_code->text().toStdString(), m_lastAskedCode.toStdString())) {
+        requestQuery(QueryTrigger::Tick);
     }
 }
 
@@ -373,23 +459,33 @@ void QueryPage::loadSearchHistory() {
     refreshRecentLabels();
 }
 
+// A name longer than its label ends in "…"; the tooltip names the whole entry. An open
+// history window follows the same history.
 void QueryPage::refreshRecentLabels() {
     for (int k = 1; k <= kRecentCount; ++k) {
+        QLabel* label = m_recentLabels[k - 1];
         std::optional<std::string> line = m_history.recent(k);
-        m_recentLabels[k - 1]->setText(line ? fromUtf8(SearchHistory::namePart(*line)) : QString());
+        QString name = line ? fromUtf8(SearchHistory::namePart(*line)) : QString();
+        label->setText(label->fontMetrics().elidedText(name, Qt::ElideRight, label->width()));
+        label->setToolTip(line ? name + QStringLiteral("  ") +
+                                     fromUtf8(SearchHistory::codePart(*line))
+                               : QString());
+    }
+    if (m_historyWindow != nullptr) {
+        m_historyWindow->showHistory(m_history);
     }
 }
 
-// A label without an entry does nothing; neither does a press while a look-up runs, which
-// would put a code into the box that is then never looked up.
+// A label without an entry does nothing. Pressed while a look-up runs, its code waits in the
+// box and is looked up when that one ends.
 void QueryPage::openRecentEntry(int k) {
     std::optional<std::string> line = m_history.recent(k);
-    if (!line || m_queryRunning) {
+    if (!line) {
         return;
     }
     m_code->setText(fromUtf8(SearchHistory::codePart(*line)));
+    m_focusChartAfterQuery = true;
     runStockQuery();
-    m_focusChartAfterQuery = m_queryRunning;
 }
 
 bool QueryPage::eventFilter(QObject* watched, QEvent* event) {

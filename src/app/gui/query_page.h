@@ -1,5 +1,6 @@
 #pragma once
 
+#include "market/query_notice.h"
 #include "market/stock_query.h"
 #include "platform/gui/background_jobs.h"
 #include "tools/search_history.h"
@@ -13,6 +14,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTableWidget;
 class QTimer;
 class SearchHistoryWindow;
@@ -27,8 +29,9 @@ public:
     // The tab control has just made this page current.
     void pageShown();
 
-    // Looks up the code in 编辑框8. The requests run on a thread of their own and the page is
-    // filled in one step when they are done; a look-up asked for meanwhile is dropped.
+    // Looks up the code in 编辑框8 at the user's request. The requests run on a thread of their
+    // own and the page is filled in one step when they are done. Asked for while a look-up
+    // runs, it runs when that one ends, with whatever the box then holds.
     void runStockQuery();
 
     // Shows the chart of the selected kind for whatever code 编辑框8 holds now.
@@ -51,9 +54,15 @@ private:
     void buildCalculator();
     void buildWorkingStorage();
     void openSearchHistoryWindow();
+    void placeBesideMainWindow(QWidget* other) const;
 
-    void showQueryResult(const std::optional<StockQueryResult>& result, std::uint64_t chartRequest);
+    void requestQuery(QueryTrigger trigger);
+    void startQuery(QueryTrigger trigger);
+    void showQueryResult(const std::optional<StockQueryResult>& result, QueryTrigger trigger,
+                         const QString& code, std::uint64_t chartRequest);
+    void showNoQuote(QueryTrigger trigger, const QString& code);
     void finishQuery();
+    void showBusy(bool busy);
     void showHeadline(const StockHeadline& headline);
     void showDetailRows(const std::vector<DetailRow>& rows);
     void showNoQuoteNotice();
@@ -71,7 +80,9 @@ private:
     void openRecentEntry(int k);
 
     QLineEdit* m_code = nullptr;
+    QPushButton* m_queryButton = nullptr;
     QFrame* m_codeFocusFrame = nullptr;
+    QLabel* m_status = nullptr;
     QFrame* m_result = nullptr;
     QLabel* m_name = nullptr;
     QLineEdit* m_price = nullptr;
@@ -86,8 +97,16 @@ private:
 
     SearchHistory m_history;
     // Set from the moment a look-up starts until its outcome has been shown, a notice
-    // included, so a tick or a click in between never starts a second one.
+    // included, so a tick or a click in between never starts a second one beside it.
     bool m_queryRunning = false;
+    // The user asked for a look-up while one ran: it runs when that one ends.
+    bool m_userQueryWaiting = false;
+    // What the last look-up asked for; the clock refreshes it only while the box still holds it.
+    QString m_lastAskedCode;
+    // The headline's name as the last quote gave it, kept to mark it as earlier when a later
+    // look-up gives none.
+    QString m_shownName;
+    FailureNoticeRule m_failureNotices;
     // A recent-query label hands the focus to the chart once its look-up is done.
     bool m_focusChartAfterQuery = false;
     QList<QWidget*> m_shownAfterQuery;

@@ -105,7 +105,7 @@ void HoldingsPage::buildEditor() {
     m_code = edits[0];
     m_price = edits[1];
     m_quantity = edits[2];
-    filterTypedChars(m_code, allowedCodeChars);
+    filterTypedChars(m_code, allowedCodeChars, ClipboardUse::Filtered);
     filterTypedChars(m_price, allowedPriceChars);
     for (const ButtonDesign& design : kEditorButtons) {
         auto* button = addControl<QPushButton>(group, design.name, QRect(design.x, 27, 80, 30),

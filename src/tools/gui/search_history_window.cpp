@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -49,17 +50,25 @@ SearchHistoryWindow::SearchHistoryWindow(QWidget* parent) : QWidget(parent, Qt::
         m_list->setColumnWidth(c, kColumns[c].width);
     }
     connect(m_list, &QTableWidget::cellClicked, this, [this](int row, int) { copyCodeOfRow(row); });
-    fillList();
+    showHistory(loadSearchHistory());
 }
 
-void SearchHistoryWindow::fillList() {
-    const auto rows = loadSearchHistory().listRows();
+void SearchHistoryWindow::showHistory(const SearchHistory& history) {
+    const auto rows = history.listRows();
     m_list->setRowCount(static_cast<int>(rows.size()));
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         for (int c = 0; c < 3; ++c) {
             m_list->setItem(r, c, new QTableWidgetItem(QString::fromStdString(rows[r][c])));
         }
     }
+}
+
+void SearchHistoryWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void SearchHistoryWindow::copyCodeOfRow(int row) {
