@@ -1,7 +1,9 @@
-// The floor the program is measured against: a bare Qt Widgets window, nothing else. Prints
-// "first-frame NS" (CLOCK_MONOTONIC) at its first paint and ends, as the program does under
+// The floor the program is measured against: a bare Qt Widgets window with one Chinese label,
+// so it pays for the CJK font as the program does, and nothing else. Prints "first-frame NS"
+// (CLOCK_MONOTONIC) at its first paint and ends, as the program does under
 // LANHU_BENCH_PROBE=first-frame.
 #include <QApplication>
+#include <QLabel>
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
@@ -36,6 +38,9 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     FloorWindow window;
     window.resize(800, 500);
+    auto* label = new QLabel(QStringLiteral("岚湖股票监控"), &window);
+    label->move(8, 8);
+    label->adjustSize();
     window.show();
     return QApplication::exec();
 }

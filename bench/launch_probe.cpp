@@ -1,15 +1,21 @@
 // Starts a program and measures it from outside: the time from just before exec to the mark
 // the program prints ("MARK NS", CLOCK_MONOTONIC), and its peak resident memory as wait4
-// reports it. Prints "MARK_ms=X peak_kb=Y". With --holdings N, first writes N holdings to
+// reports it, and the shared libraries it has mapped when the mark arrives. Prints
+// "MARK_ms=X peak_kb=Y libraries=Z". With --holdings N, first writes N holdings to
 // $LANHU_HOME/1.ini, so a monitor has something to show.
 // Run: launch_probe MARK [--holdings N] -- PROGRAM [ARGS...]
+#include "bench_holdings.h"
 #include "platform/files.h"
 #include "portfolio/holdings_store.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -29,12 +35,29 @@ bool writeHoldings(int count) {
     if (home == nullptr) {
         return false;
     }
-    const char* codes[] = {"sh601988", "sz000858", "sh600519", "sz000001", "sz300750"};
-    std::vector<Holding> holdings;
-    for (int i = 0; i < count; ++i) {
-        holdings.push_back({codes[i % 5], "10.5", "1000"});
+    return writeFileAtomic(std::string(home) + "/1.ini",
+                           encodeHoldingsFile(benchHoldings(static_cast<std::size_t>(count))))
+        .ok();
+}
+
+// The shared libraries the process has mapped, counted by file name, or -1 when it is gone.
+int mappedLibraries(pid_t pid) {
+    std::optional<std::string> maps = readFile("/proc/" + std::to_string(pid) + "/maps");
+    if (!maps) {
+        return -1;
     }
-    return writeFileAtomic(std::string(home) + "/1.ini", encodeHoldingsFile(holdings)).ok();
+    std::set<std::string> libraries;
+    std::size_t start = 0;
+    while (start < maps->size()) {
+        std::size_t end = std::min(maps->find('\n', start), maps->size());
+        std::string_view line(maps->data() + start, end - start);
+        std::size_t path = line.find('/');
+        if (path != std::string_view::npos && line.find(".so", path) != std::string_view::npos) {
+            libraries.emplace(line.substr(path));
+        }
+        start = end + 1;
+    }
+    return static_cast<int>(libraries.size());
 }
 
 } // namespace
@@ -70,10 +93,13 @@ int main(int argc, char* argv[]) {
     close(out[1]);
     FILE* lines = fdopen(out[0], "r");
     long long markNs = -1;
+    int libraries = -1;
     char line[256];
     while (lines != nullptr && std::fgets(line, sizeof line, lines) != nullptr) {
         if (std::strncmp(line, mark.c_str(), mark.size()) == 0 && line[mark.size()] == ' ') {
             markNs = std::atoll(line + mark.size() + 1);
+            // Read at once: the program ends soon after its mark.
+            libraries = mappedLibraries(child);
         }
     }
     int status = 0;
@@ -83,7 +109,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "launch_probe: no %s mark (exit status %d)\n", mark.c_str(), status);
         return 1;
     }
-    std::printf("%s_ms=%.1f peak_kb=%ld\n", mark.c_str(),
-                static_cast<double>(markNs - started) / 1e6, usage.ru_maxrss);
+    std::printf("%s_ms=%.1f peak_kb=%ld libraries=%d\n", mark.c_str(),
+                static_cast<double>(markNs - started) / 1e6, usage.ru_maxrss, libraries);
     return 0;
 }

@@ -3,6 +3,7 @@
 // timer runs on the window's thread; the largest gap between two of its ticks, less the 1 ms
 // it waits, is the longest block. Prints "refresh_ms=X ui_block_ms=Y" for each of a few
 // refreshes. Run under a display (xvfb-run -a) or with QT_QPA_PLATFORM=offscreen.
+#include "bench_holdings.h"
 #include "platform/deployment.h"
 #include "portfolio/gui/monitor_window.h"
 #include "support/sim_process.h"
@@ -19,18 +20,9 @@
 
 namespace {
 
-constexpr int kHoldings = 100;
+constexpr std::size_t kHoldings = 100;
 constexpr int kLatencyMs = 50;
 constexpr int kRefreshes = 3;
-
-std::vector<Holding> holdings() {
-    const char* codes[] = {"sh601988", "sz000858", "sh600519", "sz000001", "sz300750"};
-    std::vector<Holding> list;
-    for (int i = 0; i < kHoldings; ++i) {
-        list.push_back({codes[i % 5], "10.5", "1000"});
-    }
-    return list;
-}
 
 } // namespace
 
@@ -47,7 +39,7 @@ int main(int argc, char* argv[]) {
     standIn.serviceBase = sim.baseUrl();
     replaceDeployment(standIn);
     QApplication app(argc, argv);
-    MonitorWindow window({[] { return holdings(); }, false, {}});
+    MonitorWindow window({[] { return benchHoldings(kHoldings); }, false, {}});
     window.show();
 
     QElapsedTimer clock;

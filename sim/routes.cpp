@@ -80,10 +80,35 @@ Router::Router(RouteSettings settings)
     : m_settings(std::move(settings)), m_prices(m_settings.seed) {}
 
 Response Router::route(std::string_view target) {
+    if (auto listed = quoteList(target)) {
+        return *listed;
+    }
     if (auto body = fixedBody(target)) {
         return ok(contentTypeFor(target), std::move(*body));
     }
     return generated(target);
+}
+
+// Both quote services answer a list of codes ("/q=a,b,c", "/list=a,b,c") with one entry per
+// code in the order asked, each as that code alone gets it: a fixed body where the replies
+// folder has one, an unknown code its own "no such code" entry.
+std::optional<Response> Router::quoteList(std::string_view target) {
+    for (std::string_view prefix : {kTencentPrefix, kSinaPrefix}) {
+        if (!target.starts_with(prefix) || target.find(',') == std::string_view::npos) {
+            continue;
+        }
+        Response all = ok(contentTypeFor(target), "");
+        std::string_view codes = target.substr(prefix.size());
+        std::size_t start = 0;
+        while (start <= codes.size()) {
+            std::size_t end = std::min(codes.find(',', start), codes.size());
+            all.body +=
+                route(std::string(prefix) + std::string(codes.substr(start, end - start))).body;
+            start = end + 1;
+        }
+        return all;
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> Router::fixedBody(std::string_view target) const {

@@ -30,6 +30,7 @@ public:
     Response route(std::string_view target);
 
 private:
+    std::optional<Response> quoteList(std::string_view target);
     std::optional<std::string> fixedBody(std::string_view target) const;
     Response generated(std::string_view target);
     Response tencentQuote(std::string_view code);

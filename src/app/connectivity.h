@@ -18,6 +18,9 @@ struct NetworkStatus {
 };
 NetworkStatus networkStatusFor(bool networkWorks);
 
+// The status line while the first probe runs: the window is up, the network not yet known.
+inline const NetworkStatus kProbingStatus{"正在检测网络…", 0x808080};
+
 // The watch probes the network again every interval, each probe on its own job without waiting
 // for the ones before it, so a slow probe never delays the watch; but while this many still run
 // the network is that slow, and a further probe would only pile up.

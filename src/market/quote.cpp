@@ -140,6 +140,26 @@ std::optional<Quote> parseSinaReply(std::string_view replyBytes) {
     return quote;
 }
 
+std::vector<TencentEntry> splitTencentEntries(std::string_view replyBytes) {
+    std::vector<TencentEntry> entries;
+    std::size_t next = 0;
+    for (;;) {
+        std::size_t start = replyBytes.find("v_", next);
+        std::size_t equals = replyBytes.find("=\"", start);
+        std::size_t close = replyBytes.find("\";", equals);
+        if (close == std::string_view::npos) {
+            return entries;
+        }
+        std::size_t end = close + 2;
+        if (end < replyBytes.size() && replyBytes[end] == '\n') {
+            ++end;
+        }
+        entries.push_back({std::string(replyBytes.substr(start + 2, equals - start - 2)),
+                           std::string(replyBytes.substr(start, end - start))});
+        next = end;
+    }
+}
+
 std::string changeHeadline(const Quote& quote) {
     return quote.change + "（" + quote.changePercent + "%）";
 }

@@ -38,5 +38,19 @@ struct Quote {
 std::optional<Quote> parseTencentReply(std::string_view replyBytes);
 std::optional<Quote> parseSinaReply(std::string_view replyBytes);
 
+// One `v_KEY="…";` entry of a Tencent reply to several codes: its key and its bytes as sent,
+// with the line end that follows it, so the entry reads as the reply to that code alone.
+struct TencentEntry {
+    std::string key;
+    std::string bytes;
+    bool operator==(const TencentEntry&) const = default;
+};
+
+// The whole entries of a reply in their order. An entry cut off before its closing `";` is
+// left out, and so is anything between entries. The search starts only at an entry's ASCII
+// bounds and jumps from `="` to `";` (bytes no GBK character contains), so a name's bytes never
+// start or end an entry. Linear in the reply's length.
+std::vector<TencentEntry> splitTencentEntries(std::string_view replyBytes);
+
 // The headline change text: change + "（" + percent + "%）".
 std::string changeHeadline(const Quote& quote);

@@ -57,6 +57,14 @@ std::string tencentQuoteUrl(std::string_view code) {
     return serviceUrl(Service::TencentQuotes) + "/q=" + std::string(code);
 }
 
+std::string tencentQuoteUrl(const std::vector<std::string>& codes) {
+    std::string joined;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        joined += (i == 0 ? "" : ",") + codes[i];
+    }
+    return tencentQuoteUrl(joined);
+}
+
 std::string sinaQuoteUrl(std::string_view code) {
     return serviceUrl(Service::SinaQuotes) + "/list=" + std::string(code);
 }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The addresses of every outside service the program talks to. The defaults are the real
 // deployment; LANHU_SERVICE_BASE (one "http://host:port") replaces the scheme and host of all
@@ -28,6 +29,8 @@ std::string_view servicePath(Service service);
 // Codes go in exactly as typed: no trimming, no case change, no check.
 std::string tencentQuoteUrl(std::string_view code);
 std::string sinaQuoteUrl(std::string_view code);
+// Several codes in one Tencent request, joined by "," as the service takes them.
+std::string tencentQuoteUrl(const std::vector<std::string>& codes);
 
 // The one extra header line of every Sina request. The referer names the finance portal the
 // request claims to come from; it is not a service the program calls, so the override leaves

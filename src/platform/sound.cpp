@@ -1,8 +1,9 @@
 #include "platform/sound.h"
 
+#include "platform/dynamic_library.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <dlfcn.h>
 
 namespace {
 
@@ -26,28 +27,24 @@ struct SoundLibrary {
     bool loaded = false;
 };
 
-template <typename Function> bool bind(void* library, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(::dlsym(library, name));
-    return function != nullptr;
-}
-
 // Loaded once and kept: unloading audio libraries with their threads is not worth the risk.
 const SoundLibrary& soundLibrary() {
     static const SoundLibrary library = [] {
         SoundLibrary l;
         void* sdl = ::dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_GLOBAL);
         void* mixer = sdl != nullptr ? ::dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW) : nullptr;
-        l.loaded = mixer != nullptr && bind(sdl, "SDL_SetHint", l.setHint) &&
-                   bind(sdl, "SDL_InitSubSystem", l.initSubSystem) &&
-                   bind(sdl, "SDL_QuitSubSystem", l.quitSubSystem) &&
-                   bind(sdl, "SDL_GetError", l.getError) && bind(mixer, "Mix_Init", l.init) &&
-                   bind(mixer, "Mix_Quit", l.quit) && bind(mixer, "Mix_OpenAudio", l.openAudio) &&
-                   bind(mixer, "Mix_CloseAudio", l.closeAudio) &&
-                   bind(mixer, "Mix_LoadMUS", l.loadMusic) &&
-                   bind(mixer, "Mix_FreeMusic", l.freeMusic) &&
-                   bind(mixer, "Mix_PlayMusic", l.playMusic) &&
-                   bind(mixer, "Mix_HaltMusic", l.haltMusic) &&
-                   bind(mixer, "Mix_PlayingMusic", l.playingMusic);
+        l.loaded = mixer != nullptr && bindSymbol(sdl, "SDL_SetHint", l.setHint) &&
+                   bindSymbol(sdl, "SDL_InitSubSystem", l.initSubSystem) &&
+                   bindSymbol(sdl, "SDL_QuitSubSystem", l.quitSubSystem) &&
+                   bindSymbol(sdl, "SDL_GetError", l.getError) &&
+                   bindSymbol(mixer, "Mix_Init", l.init) && bindSymbol(mixer, "Mix_Quit", l.quit) &&
+                   bindSymbol(mixer, "Mix_OpenAudio", l.openAudio) &&
+                   bindSymbol(mixer, "Mix_CloseAudio", l.closeAudio) &&
+                   bindSymbol(mixer, "Mix_LoadMUS", l.loadMusic) &&
+                   bindSymbol(mixer, "Mix_FreeMusic", l.freeMusic) &&
+                   bindSymbol(mixer, "Mix_PlayMusic", l.playMusic) &&
+                   bindSymbol(mixer, "Mix_HaltMusic", l.haltMusic) &&
+                   bindSymbol(mixer, "Mix_PlayingMusic", l.playingMusic);
         return l;
     }();
     return library;

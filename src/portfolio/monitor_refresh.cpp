@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <set>
 #include <system_error>
 #include <thread>
 
@@ -126,18 +128,21 @@ void appendTotalRow(MonitorRefresh& refresh) {
     refresh.title = "总盈亏：" + refresh.rows.back()[Profit] + "元 岚湖股票监控";
 }
 
-// One refresh's requests, the holdings' quotes in order and the index last, shared by its
-// workers. Each worker takes the next unasked request, so no more run at once than there are
-// workers. Every reply slot is written by the one worker that took it and read after all are
-// joined.
-class RefreshJobs {
-public:
-    explicit RefreshJobs(const RefreshRequest& request)
-        : m_urls(request.quoteUrls), m_replies(m_urls.size() + 1) {
-        m_urls.push_back(request.indexUrl);
-    }
+// The list form of the quote service separates codes by "," and the reply names each by its
+// key; only a code of small letters and digits is sure to come back under the same key.
+bool askableInAList(std::string_view code) {
+    return !code.empty() && std::all_of(code.begin(), code.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    });
+}
 
-    std::size_t size() const { return m_urls.size(); }
+// Requests shared by the workers of one round. Each worker takes the next unasked request, so
+// no more run at once than there are workers. Every reply slot is written by the one worker
+// that took it and read after all are joined.
+class ParallelGets {
+public:
+    explicit ParallelGets(std::vector<std::string> urls)
+        : m_urls(std::move(urls)), m_replies(m_urls.size()) {}
 
     void work(const std::stop_token& stop) {
         while (!stop.stop_requested()) {
@@ -149,23 +154,71 @@ public:
         }
     }
 
-    RefreshReplies replies() {
-        RefreshReplies done;
-        std::size_t quoteCount = m_urls.size() - 1;
-        for (std::size_t i = 0; i < quoteCount && m_replies[i]; ++i) {
-            done.quotes.push_back(std::move(*m_replies[i]));
-        }
-        if (m_replies.back()) {
-            done.indexes.push_back(std::move(*m_replies.back()));
-        }
-        return done;
-    }
+    std::vector<std::string> takeReplies() { return std::move(m_replies); }
 
 private:
     std::vector<std::string> m_urls;
-    std::vector<std::optional<std::string>> m_replies;
+    std::vector<std::string> m_replies;
     std::atomic<std::size_t> m_next{0};
 };
+
+// Asks one request per list of codes, up to kRefreshConnections at a time, and returns their
+// replies in the same order; empty for a failure or for a request a stop left unasked.
+std::vector<std::string> askAll(const std::vector<std::vector<std::string>>& batches,
+                                const std::stop_token& stop) {
+    std::vector<std::string> urls;
+    for (const auto& codes : batches) {
+        urls.push_back(tencentQuoteUrl(codes));
+    }
+    ParallelGets gets(std::move(urls));
+    // The caller's thread is one of the workers, so a refresh that gets no extra thread still
+    // runs, one request after another.
+    // The helpers are joined when the vector goes, before the replies are read.
+    std::vector<std::jthread> helpers;
+    std::size_t wanted = std::min(kRefreshConnections, batches.size());
+    for (std::size_t i = 1; i < wanted; ++i) {
+        try {
+            helpers.emplace_back([&gets, &stop] { gets.work(stop); });
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    gets.work(stop);
+    helpers.clear();
+    return gets.takeReplies();
+}
+
+using Answers = std::map<std::string, std::string, std::less<>>;
+
+// Files the reply of one request under its codes. A code asked alone owns the whole reply,
+// whatever key it carries, as when every code was asked alone. The codes a failed or cut reply
+// left unanswered go to `retry`; a code the service answered as unknown does not.
+void fileReply(const std::vector<std::string>& codes, std::string reply, Answers& answers,
+               std::vector<std::vector<std::string>>& retry) {
+    if (codes.size() == 1) {
+        answers[codes.front()] = std::move(reply);
+        return;
+    }
+    std::vector<TencentEntry> entries = splitTencentEntries(reply);
+    for (TencentEntry& entry : entries) {
+        if (std::find(codes.begin(), codes.end(), entry.key) != codes.end()) {
+            answers.emplace(std::move(entry.key), std::move(entry.bytes));
+        }
+    }
+    if (entries.size() >= codes.size()) {
+        return;
+    }
+    for (const std::string& code : codes) {
+        if (!answers.contains(code)) {
+            retry.push_back({code});
+        }
+    }
+}
+
+std::string answerFor(const Answers& answers, std::string_view code) {
+    auto found = answers.find(code);
+    return found != answers.end() ? found->second : std::string();
+}
 
 } // namespace
 
@@ -181,32 +234,55 @@ CellColours CellColourMap::coloursAt(int row, int column) const {
 RefreshRequest refreshRequestFor(const std::vector<Holding>& holdings) {
     RefreshRequest request;
     for (const Holding& holding : holdings) {
-        request.quoteUrls.push_back(tencentQuoteUrl(holding.code));
+        request.holdingCodes.push_back(holding.code);
     }
-    request.indexUrl = tencentQuoteUrl(kIndexCode);
+    if (holdings.empty()) {
+        return request;
+    }
+    std::vector<std::string> codes = request.holdingCodes;
+    codes.emplace_back(kIndexCode);
+    std::set<std::string_view> seen;
+    std::vector<std::string> listed;
+    for (const std::string& code : codes) {
+        if (!seen.insert(code).second) {
+            continue;
+        }
+        if (askableInAList(code)) {
+            listed.push_back(code);
+        } else {
+            request.batches.push_back({code});
+        }
+    }
+    for (std::size_t first = 0; first < listed.size(); first += kCodesPerRequest) {
+        std::size_t last = std::min(first + kCodesPerRequest, listed.size());
+        request.batches.emplace_back(listed.begin() + static_cast<std::ptrdiff_t>(first),
+                                     listed.begin() + static_cast<std::ptrdiff_t>(last));
+    }
     return request;
 }
 
 RefreshReplies fetchRefreshReplies(const RefreshRequest& request, std::stop_token stop) {
-    if (request.quoteUrls.empty() || stop.stop_requested()) {
+    if (request.batches.empty() || stop.stop_requested()) {
         return {};
     }
-    RefreshJobs jobs(request);
-    // The caller's thread is one of the workers, so a refresh that gets no extra thread still
-    // runs, one request after another.
-    // The helpers are joined when the vector goes, before the replies are read.
-    std::vector<std::jthread> helpers;
-    std::size_t wanted = std::min(kRefreshConnections, jobs.size());
-    for (std::size_t i = 1; i < wanted; ++i) {
-        try {
-            helpers.emplace_back([&jobs, &stop] { jobs.work(stop); });
-        } catch (const std::system_error&) {
-            break;
+    Answers answers;
+    std::vector<std::vector<std::string>> retry;
+    std::vector<std::string> replies = askAll(request.batches, stop);
+    for (std::size_t i = 0; i < replies.size(); ++i) {
+        fileReply(request.batches[i], std::move(replies[i]), answers, retry);
+    }
+    if (!retry.empty()) {
+        std::vector<std::string> again = askAll(retry, stop);
+        for (std::size_t i = 0; i < again.size(); ++i) {
+            answers[retry[i].front()] = std::move(again[i]);
         }
     }
-    jobs.work(stop);
-    helpers.clear();
-    return jobs.replies();
+    RefreshReplies done;
+    for (const std::string& code : request.holdingCodes) {
+        done.quotes.push_back(answerFor(answers, code));
+    }
+    done.indexes.push_back(answerFor(answers, kIndexCode));
+    return done;
 }
 
 float profitOf(std::string_view price, std::string_view buyPrice, std::string_view quantity) {

@@ -63,29 +63,37 @@ struct MonitorRefresh {
     bool operator==(const MonitorRefresh&) const = default;
 };
 
-// The replies of one refresh as they came, raw GBK bytes; an empty one failed. The quotes are
-// in holdings order. The line shows the last index reply that gives a quote; the design asked
-// for the index after every holding's quote, a refresh now asks once, so there is one.
+// The replies of one refresh, raw GBK bytes; an empty one failed or never came. The quotes are
+// in holdings order, each the entry of its code from a reply to several codes or the whole
+// reply to its code alone. The line shows the last index reply that gives a quote; the design
+// asked for the index after every holding's quote, a refresh now asks once, so there is one.
 struct RefreshReplies {
     std::vector<std::string> quotes;
     std::vector<std::string> indexes;
 };
 
-// The addresses one refresh asks, worked out before the requests start.
+// What one refresh asks, worked out before the requests start: every distinct code of the
+// holdings and the index, in Tencent requests of at most kCodesPerRequest codes each. A code
+// the list form cannot carry as typed (anything but small letters and digits: an upper-case
+// prefix, a blank, a comma) is asked alone, as it always was.
 struct RefreshRequest {
-    std::vector<std::string> quoteUrls; // one per holding
-    std::string indexUrl;
+    std::vector<std::string> holdingCodes;         // one per holding, in holdings order
+    std::vector<std::vector<std::string>> batches; // the codes of each request
 };
+
+inline constexpr std::size_t kCodesPerRequest = 50;
 
 RefreshRequest refreshRequestFor(const std::vector<Holding>& holdings);
 
 // At most this many requests of one refresh are in flight at once, each on its own connection.
 inline constexpr std::size_t kRefreshConnections = 6;
 
-// Asks for every holding's quote and the index, up to kRefreshConnections at a time, and
-// blocks for all of them; the replies come back in holdings order whatever order they arrived
-// in. Once a stop is requested the requests under way give up and no further one starts, and
-// the replies are those of the holdings up to the first one left unasked.
+// Asks every request, up to kRefreshConnections at a time, and blocks for all of them. Each
+// reply is split by its keys; a code the service sent no entry for (it does not know it) gets
+// an empty reply and keeps its placeholder row. A request that failed or came back cut (fewer
+// whole entries than codes) has its unanswered codes asked again one by one, so one bad code
+// or one cut reply cannot blank the others. Once a stop is requested the requests under way
+// give up and no further one starts; the codes not yet answered get empty replies.
 RefreshReplies fetchRefreshReplies(const RefreshRequest& request, std::stop_token stop = {});
 
 // The profit or loss of a position after the fixed 10 yuan and one thousandth of its current

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 #include <atomic>
 #include <filesystem>
@@ -143,7 +144,52 @@ protected:
     QLabel* statusLine(MainWindow& window) {
         return window.findChild<QLabel*>(QStringLiteral("标签_状态栏"));
     }
+    // The captions of the pages the user can turn to.
+    QStringList openPages(MainWindow& window) {
+        auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("高级选择夹_功能页"));
+        QStringList open;
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->isTabEnabled(i)) {
+                open << tabs->tabText(i);
+            }
+        }
+        return open;
+    }
 };
+
+const QStringList kEveryPage = {QString(),
+                                QStringLiteral("自选管理"),
+                                QStringLiteral("个股查询"),
+                                QStringLiteral("功能设置"),
+                                QStringLiteral("使用说明"),
+                                QStringLiteral("检测更新")};
+
+// The probe page answers late: the window is up and says so meanwhile, and only the pages that
+// need no network can be reached; once it answers the line turns green and every page opens.
+TEST_F(StartUpProbe, WindowShowsWhileTheProbeRunsThenTheStatusLineTurnsGreen) {
+    SimProcess sim({"--latency", "1500"});
+    ASSERT_TRUE(sim.started());
+    ScopedDeployment base(&Deployment::serviceBase, sim.baseUrl());
+    MainWindow window;
+    window.startUp();
+    MessageRecorder recorder;
+    QSignalSpy passed(&window, &MainWindow::startProbePassed);
+    window.checkNetworkAtStart();
+    window.show();
+    EXPECT_EQ(statusLine(window)->text(), QStringLiteral("正在检测网络…"));
+    EXPECT_TRUE(statusLine(window)->styleSheet().contains(QStringLiteral("#808080")));
+    EXPECT_EQ(openPages(window),
+              (QStringList{QString(), QStringLiteral("功能设置"), QStringLiteral("使用说明")}));
+    EXPECT_FALSE(window.networkWorks());
+    EXPECT_TRUE(window.isVisible());
+
+    QTRY_COMPARE_WITH_TIMEOUT(passed.count(), 1, 20000);
+    EXPECT_TRUE(recorder.messages().empty());
+    EXPECT_EQ(statusLine(window)->text(), QStringLiteral("网络正常"));
+    EXPECT_TRUE(statusLine(window)->styleSheet().contains(QStringLiteral("#008000")));
+    EXPECT_EQ(openPages(window), kEveryPage);
+    EXPECT_TRUE(window.networkWorks());
+}
 
 TEST_F(StartUpProbe, WorkingNetworkTurnsTheStatusLineGreenAndTheWatchKeepsIt) {
     SimProcess sim;
@@ -152,9 +198,9 @@ TEST_F(StartUpProbe, WorkingNetworkTurnsTheStatusLineGreenAndTheWatchKeepsIt) {
     window.startUp();
     MessageRecorder recorder;
     window.checkNetworkAtStart();
+    QTRY_VERIFY_WITH_TIMEOUT(window.networkWorks(), 20000);
     EXPECT_TRUE(recorder.messages().empty());
     EXPECT_EQ(statusLine(window)->text(), QStringLiteral("网络正常"));
-    EXPECT_TRUE(statusLine(window)->styleSheet().contains(QStringLiteral("#008000")));
 
     window.startNetworkWatch(50ms);
     sim.stop();
@@ -168,20 +214,53 @@ TEST_F(StartUpProbe, WorkingNetworkTurnsTheStatusLineGreenAndTheWatchKeepsIt) {
 TEST_F(StartUpProbe, NoNetworkTellsTheUserThenExitsThroughTheExitRoutine) {
     std::string dead = CaptureServer::closedBaseUrl();
     ScopedDeployment base(&Deployment::serviceBase, dead);
-    auto* window = new MainWindow;
+    QPointer<MainWindow> window = new MainWindow;
     window->startUp();
     QSignalSpy exited(window, &MainWindow::exited);
+    QSignalSpy passed(window, &MainWindow::startProbePassed);
+    // The exit routine hands the window to deleteLater, so what it showed is taken as it exits.
+    QStringList pagesAtExit;
+    QObject::connect(window, &MainWindow::exited, [&] { pagesAtExit = openPages(*window); });
     MessageRecorder recorder;
     window->checkNetworkAtStart();
+    QTRY_COMPARE_WITH_TIMEOUT(exited.count(), 1, 20000);
     ASSERT_EQ(recorder.messages().size(), 1u);
     EXPECT_EQ(recorder.messages()[0].title, QStringLiteral("岚湖股票监控"));
     EXPECT_EQ(recorder.messages()[0].text,
               QStringLiteral("当前电脑网络异常，程序无法运行\r\n\r\n请检查您的电脑网络再试"));
     EXPECT_EQ(recorder.messages()[0].buttons, QStringList{QStringLiteral("确定")});
+    EXPECT_TRUE(fileExists(programFile("1.ini")));
+    EXPECT_EQ(passed.count(), 0);
+    EXPECT_EQ(pagesAtExit,
+              (QStringList{QString(), QStringLiteral("功能设置"), QStringLiteral("使用说明")}))
+        << "no page that needs the network opened";
+    delete window.data();
+}
+
+// Leaving while the first probe still waits stops it; the exit routine runs once and nothing
+// the probe finds afterwards reaches the window.
+TEST_F(StartUpProbe, ExitWhileTheFirstProbeRunsStopsItAndWritesTheHoldings) {
+    std::atomic<bool> stopped{false};
+    QPointer<MainWindow> window = new MainWindow;
+    window->setNetworkProbe([&](std::stop_token stop) {
+        while (!stop.stop_requested()) {
+            std::this_thread::sleep_for(10ms);
+        }
+        stopped = true;
+        return true;
+    });
+    window->startUp();
+    QSignalSpy exited(window, &MainWindow::exited);
+    MessageRecorder recorder;
+    window->checkNetworkAtStart();
+    window->exitProgram();
+    EXPECT_TRUE(stopped.load());
     EXPECT_EQ(exited.count(), 1);
     EXPECT_TRUE(fileExists(programFile("1.ini")));
-    EXPECT_EQ(statusLine(*window)->text(), QStringLiteral("网络异常[请检查您的网络是否通联]"));
-    delete window;
+    EXPECT_FALSE(window->networkWorks());
+    QTest::qWait(50);
+    EXPECT_TRUE(recorder.messages().empty());
+    delete window.data();
 }
 
 TEST(StartUpProbeProcess, NoNetworkEndsWithExitCodeZeroAndTheHoldingsWritten) {

@@ -190,4 +190,45 @@ TEST(ParseSinaReply, NameIsBetweenTheFirstEqualsSignAndTheNextWithoutQuotes) {
     }
 }
 
+TEST(SplitTencentEntries, EachWholeEntryUnderItsKeyAsSent) {
+    const std::string bank = "v_sh601988=\"1~\xd6\xd0\xb9\xfa~601988~5.50\";\n";
+    const std::string tilde = "v_sz000001=\"1~\x81\x7e~000001~9.9\";"; // 0x7E inside a name
+    const std::string none = "v_pv_none_match=\"1\";\n";
+    struct Case {
+        const char* what;
+        std::string reply;
+        std::vector<TencentEntry> entries;
+    };
+    const Case cases[] = {
+        {"one entry", bank, {{"sh601988", bank}}},
+        {"entries one a line",
+         bank + none + tilde,
+         {{"sh601988", bank}, {"pv_none_match", none}, {"sz000001", tilde}}},
+        {"entries without line ends", tilde + tilde, {{"sz000001", tilde}, {"sz000001", tilde}}},
+        {"a cut entry is left out", bank + bank.substr(0, 20), {{"sh601988", bank}}},
+        {"text between entries is skipped",
+         "junk" + bank + "\r\n\n" + none,
+         {{"sh601988", bank}, {"pv_none_match", none}}},
+        {"nothing", "", {}},
+        {"no entry at all", "<html>502 Bad Gateway</html>", {}},
+        {"no closing", "v_sh601988=\"1~2~3", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(splitTencentEntries(c.reply), c.entries) << c.what;
+    }
+}
+
+TEST(SplitTencentEntries, AnEntryReadsAsTheReplyToItsCodeAlone) {
+    std::string first = tencentReply(50, kBankGbk);
+    std::string second = "v_sh000001=\"1~\xc9\xcf\xd6\xa4\xd6\xb8\xca\xfd~000001~3085.52" +
+                         std::string(40, '~') + "\";\n";
+    std::vector<TencentEntry> entries = splitTencentEntries(first + second);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].bytes, first);
+    auto index = parseTencentReply(entries[1].bytes);
+    ASSERT_TRUE(index.has_value());
+    EXPECT_EQ(index->name, "上证指数");
+    EXPECT_EQ(index->code, "sh000001");
+}
+
 } // namespace

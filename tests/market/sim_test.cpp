@@ -116,6 +116,34 @@ TEST(QuoteSim, UnknownCodesGetTheServicesNoSuchCodeAnswers) {
     }
 }
 
+// Both services answer a list of codes with one entry per code in the order asked; a code they
+// do not know gets its own entry for no such code.
+TEST(QuoteSim, ListsOfCodesGetOneEntryPerCode) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.started());
+    RawResponse tencent = rawHttpGet(sim.port(), "/q=sh601988,sx1,sz000858");
+    ASSERT_EQ(tencent.status, 200);
+    std::vector<TencentEntry> entries = splitTencentEntries(tencent.body);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].key, "sh601988");
+    EXPECT_EQ(entries[1].bytes, "v_pv_none_match=\"1\";\n");
+    EXPECT_EQ(entries[2].key, "sz000858");
+    auto liquor = parseTencentReply(entries[2].bytes);
+    ASSERT_TRUE(liquor.has_value());
+    EXPECT_EQ(liquor->name, "五粮液");
+
+    RawResponse sina = rawHttpGet(sim.port(), "/list=sh601988,sx1,sz000858");
+    ASSERT_EQ(sina.status, 200);
+    std::string text = gbkToUtf8(sina.body);
+    std::size_t bank = text.find("var hq_str_sh601988=\"中国银行,");
+    std::size_t unknown = text.find("var hq_str_sx1=\"\";\n");
+    std::size_t liquorLine = text.find("var hq_str_sz000858=\"五粮液,");
+    EXPECT_NE(bank, std::string::npos);
+    EXPECT_LT(bank, unknown);
+    EXPECT_LT(unknown, liquorLine);
+    EXPECT_NE(liquorLine, std::string::npos);
+}
+
 TEST(QuoteSim, NameWithATildeByteArrivesWhole) {
     SimProcess sim;
     ASSERT_TRUE(sim.started());
@@ -223,6 +251,10 @@ TEST(QuoteSim, RepliesFolderServesFixedBodiesAndStaysInside) {
     EXPECT_EQ(rawHttpGet(sim.port(), "/").body, "fixed home");
     // Codes without a file still get generated answers.
     EXPECT_TRUE(parseTencentReply(rawHttpGet(sim.port(), "/q=sz000858").body).has_value());
+    // A list takes each code's fixed body where there is one.
+    std::string listed = rawHttpGet(sim.port(), "/q=sz000858,sh601988").body;
+    EXPECT_TRUE(listed.starts_with("v_sz000858=\"")) << listed;
+    EXPECT_TRUE(listed.ends_with(fixed)) << listed;
     RawResponse escape = rawHttpGet(sim.port(), "/../secret");
     EXPECT_EQ(escape.body.find("outside"), std::string::npos);
     EXPECT_EQ(escape.status, 404);

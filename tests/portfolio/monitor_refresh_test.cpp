@@ -1,5 +1,6 @@
 #include "market/http_request.h"
 #include "market/numbers.h"
+#include "market/quote_urls.h"
 #include "platform/charset.h"
 #include "platform/files.h"
 #include "portfolio/monitor_refresh.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -248,82 +250,200 @@ TEST(MonitorRefresh, IndexLineIsTheLastIndexReplyThatGaveAQuote) {
         << "without an index quote the line keeps its last text";
 }
 
-// The Tencent reply of each code the server knows; any other code gets the service's answer
-// for no such code.
+// The codes of a request target "GET /q=a,b,c HTTP/1.1", in order.
+std::vector<std::string> codesAsked(const std::string& request) {
+    std::string target = CaptureServer::headLines(request).front();
+    std::size_t start = target.find("/q=") + 3;
+    std::string list = target.substr(start, target.rfind(' ') - start);
+    std::vector<std::string> codes;
+    for (std::size_t from = 0; from <= list.size();) {
+        std::size_t comma = std::min(list.find(',', from), list.size());
+        codes.push_back(list.substr(from, comma - from));
+        from = comma + 1;
+    }
+    return codes;
+}
+
+// Answers as the service does: each code asked gets its entry, in the order asked; a code the
+// server does not know gets the service's entry for no such code.
+std::string entriesFor(const std::map<std::string, std::string>& replies,
+                       const std::vector<std::string>& codes) {
+    std::string body;
+    for (const std::string& code : codes) {
+        auto found = replies.find(code);
+        body += found != replies.end() ? found->second : "v_pv_none_match=\"1\";\n";
+    }
+    return body;
+}
+
 CaptureServer::Responder quotesByCode(std::map<std::string, std::string> replies) {
     return [replies = std::move(replies)](const std::string& request) {
-        std::string target = CaptureServer::headLines(request).front();
-        for (const auto& [code, reply] : replies) {
-            if (target.starts_with("GET /q=" + code + " ")) {
-                return CaptureServer::reply("200 OK", "", reply);
-            }
-        }
-        return CaptureServer::reply("200 OK", "", "v_pv_none_match=\"1\";\n");
+        return CaptureServer::reply("200 OK", "", entriesFor(replies, codesAsked(request)));
     };
 }
 
-TEST(MonitorRefresh, AsksEachQuoteAndTheIndexOnceAndKeepsHoldingsOrder) {
+std::multiset<std::vector<std::string>> requestsMade(const CaptureServer& server) {
+    std::multiset<std::vector<std::string>> made;
+    for (const std::string& request : server.requests()) {
+        made.insert(codesAsked(request));
+    }
+    return made;
+}
+
+TEST(MonitorRefresh, AsksEveryCodeAndTheIndexInOneRequestAndKeepsHoldingsOrder) {
     std::string bank = tencentReply("sh601988", "中国银行", "5.50", "0.10", "1.85");
     std::string liquor = tencentReply("sz000858", "五粮液", "150.00", "-1.00", "-0.66");
     CaptureServer server(
         quotesByCode({{"sh601988", bank}, {"sz000858", liquor}, {"sh000001", kIndexUp}}));
     ScopedDeployment base(&Deployment::serviceBase, server.url(""));
-    std::vector<Holding> holdings = {
-        {"sz000858", "155.52", "2500"}, {"sh601988", "5.2", "1000"}, {"sz000858", "150", "100"}};
+    std::vector<Holding> holdings = {{"sz000858", "155.52", "2500"},
+                                     {"sh601988", "5.2", "1000"},
+                                     {"sx123456", "1", "1"},
+                                     {"sz000858", "150", "100"}};
     RefreshReplies replies = fetchRefreshReplies(refreshRequestFor(holdings));
-    std::multiset<std::string> targets;
-    for (const std::string& request : server.requests()) {
-        targets.insert(CaptureServer::headLines(request).front());
-    }
-    EXPECT_EQ(targets,
-              (std::multiset<std::string>{"GET /q=sz000858 HTTP/1.1", "GET /q=sh601988 HTTP/1.1",
-                                          "GET /q=sz000858 HTTP/1.1", "GET /q=sh000001 HTTP/1.1"}));
-    EXPECT_EQ(replies.quotes, (std::vector<std::string>{liquor, bank, liquor}));
+    EXPECT_EQ(requestsMade(server), (std::multiset<std::vector<std::string>>{
+                                        {"sz000858", "sh601988", "sx123456", "sh000001"}}))
+        << "an unknown code is not asked again";
+    EXPECT_EQ(replies.quotes, (std::vector<std::string>{liquor, bank, "", liquor}));
     EXPECT_EQ(replies.indexes, std::vector<std::string>{kIndexUp});
 }
 
+// Distinct codes of a shape the service knows, and their replies.
+std::map<std::string, std::string> manyReplies(std::size_t count) {
+    std::map<std::string, std::string> replies = {{"sh000001", kIndexUp}};
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string code = "sz" + std::to_string(300000 + i);
+        replies[code] = tencentReply(code, "股" + std::to_string(i), "10.00", "0.10", "1.00");
+    }
+    return replies;
+}
+
+std::vector<Holding> holdingsOf(const std::map<std::string, std::string>& replies) {
+    std::vector<Holding> holdings;
+    for (const auto& [code, reply] : replies) {
+        if (code != "sh000001") {
+            holdings.push_back({code, "9", "100"});
+        }
+    }
+    return holdings;
+}
+
+TEST(MonitorRefresh, ManyCodesGoInRequestsOfAtMostFiftyEachCodeOnce) {
+    std::map<std::string, std::string> replies = manyReplies(120);
+    CaptureServer server(quotesByCode(replies));
+    ScopedDeployment base(&Deployment::serviceBase, server.url(""));
+    std::vector<Holding> holdings = holdingsOf(replies);
+    RefreshReplies fetched = fetchRefreshReplies(refreshRequestFor(holdings));
+    std::multiset<std::vector<std::string>> made = requestsMade(server);
+    ASSERT_EQ(made.size(), 3u);
+    std::multiset<std::string> asked;
+    for (const auto& codes : made) {
+        EXPECT_LE(codes.size(), kCodesPerRequest);
+        asked.insert(codes.begin(), codes.end());
+    }
+    std::multiset<std::string> every;
+    for (const auto& [code, reply] : replies) {
+        every.insert(code);
+    }
+    EXPECT_EQ(asked, every);
+    ASSERT_EQ(fetched.quotes.size(), holdings.size());
+    for (std::size_t i = 0; i < holdings.size(); ++i) {
+        EXPECT_EQ(fetched.quotes[i], replies[holdings[i].code]) << holdings[i].code;
+    }
+}
+
+// A reply that breaks off, or a request the service refuses because of one code in it, costs
+// only the codes it did not answer: those are asked again one by one.
+TEST(MonitorRefresh, FailedOrCutRequestIsAskedAgainCodeByCode) {
+    std::map<std::string, std::string> replies = manyReplies(4);
+    struct Case {
+        const char* fault;
+        std::function<std::string(const std::vector<std::string>&)> listAnswer; // empty: 400
+    };
+    const Case cases[] = {
+        {"cut inside the second entry",
+         [&](const std::vector<std::string>& codes) {
+             std::string whole = entriesFor(replies, codes);
+             return whole.substr(0, whole.find("v_", 1) + 40);
+         }},
+        {"refused for one bad code", [](const std::vector<std::string>&) { return std::string(); }},
+    };
+    for (const Case& c : cases) {
+        CaptureServer server([&](const std::string& request) -> std::optional<std::string> {
+            std::vector<std::string> codes = codesAsked(request);
+            std::string body = codes.size() > 1 ? c.listAnswer(codes) : entriesFor(replies, codes);
+            return CaptureServer::reply(body.empty() ? "400 Bad Request" : "200 OK", "", body);
+        });
+        ScopedDeployment base(&Deployment::serviceBase, server.url(""));
+        std::vector<Holding> holdings = holdingsOf(replies);
+        holdings.insert(holdings.begin() + 2, {"sz999999", "1", "1"});
+        MonitorRefresh refresh =
+            buildMonitorRefresh(holdings, fetchRefreshReplies(refreshRequestFor(holdings)));
+        for (std::size_t i = 0; i < holdings.size(); ++i) {
+            MonitorRow alone = {holdings[i].code, "--", "--", "--"};
+            EXPECT_EQ(refresh.rows[i] == alone, i == 2) << c.fault << ", row " << i;
+        }
+        EXPECT_TRUE(refresh.indexLine) << c.fault;
+        EXPECT_GT(server.requests().size(), 1u) << c.fault;
+    }
+}
+
 // What the window showed when every holding's quote and then the index were asked one after
-// another, as the design did.
+// another, each code alone, as the design did.
 MonitorRefresh oneByOneRefresh(const std::vector<Holding>& holdings) {
-    RefreshRequest request = refreshRequestFor(holdings);
     RefreshReplies replies;
-    for (const std::string& url : request.quoteUrls) {
-        replies.quotes.push_back(httpGetBytes(url));
-        replies.indexes.push_back(httpGetBytes(request.indexUrl));
+    for (const Holding& holding : holdings) {
+        replies.quotes.push_back(httpGetBytes(tencentQuoteUrl(holding.code)));
+        replies.indexes.push_back(httpGetBytes(tencentQuoteUrl("sh000001")));
     }
     return buildMonitorRefresh(holdings, replies);
 }
 
-TEST(MonitorRefresh, ConcurrentRefreshShowsWhatTheOneByOneOrderShowed) {
-    // Fixed replies, so both orders see the same bytes; the malformed codes get the simulator's
-    // answer for no such code and show as missing rows in between.
+TEST(MonitorRefresh, OneRequestPerRefreshShowsWhatTheOneByOneOrderShowed) {
+    // Fixed replies, so both orders see the same bytes; the codes the simulator does not know
+    // get its answer for no such code and show as missing rows in between.
     std::string folder = makeTestFolder("fixed_replies");
-    const std::map<std::string, std::string> fixed = {
-        {"sh601988", tencentReply("sh601988", "中国银行", "5.50", "0.10", "1.85")},
-        {"sz000858", tencentReply("sz000858", "五粮液", "150.00", "-1.00", "-0.66")},
-        {"sh600519", tencentReply("sh600519", "贵州茅台", "1700.00", "0.00", "0.00")},
-        {"sh000001", kIndexDown}};
+    std::map<std::string, std::string> fixed = manyReplies(60);
+    fixed["sh601988"] = tencentReply("sh601988", "中国银行", "5.50", "0.10", "1.85");
+    fixed["sz000858"] = tencentReply("sz000858", "五粮液", "150.00", "-1.00", "-0.66");
+    fixed["sh600519"] = tencentReply("sh600519", "贵州茅台", "1700.00", "0.00", "0.00");
+    fixed["sh000001"] = kIndexDown;
     for (const auto& [code, reply] : fixed) {
         ASSERT_TRUE(writeFileAtomic(folder + "/q=" + code, reply));
     }
     SimProcess sim({"--replies", folder});
     ASSERT_TRUE(sim.started());
     ScopedDeployment base(&Deployment::serviceBase, sim.baseUrl());
-    const std::vector<std::string> codes = {"sh601988", "sh99999",  "sz000858", "sh600519",
-                                            "xx000001", "sz000858", "sh601988"};
-    std::vector<Holding> holdings;
-    for (std::size_t i = 0; i < 3 * codes.size(); ++i) {
-        holdings.push_back({codes[i % codes.size()], std::to_string(5 + i), "1000"});
+    struct Case {
+        const char* what;
+        std::vector<std::string> codes;
+    };
+    std::vector<std::string> sixty;
+    for (const Holding& holding : holdingsOf(manyReplies(60))) {
+        sixty.push_back(holding.code);
     }
-    MonitorRefresh concurrent =
-        buildMonitorRefresh(holdings, fetchRefreshReplies(refreshRequestFor(holdings)));
-    MonitorRefresh oneByOne = oneByOneRefresh(holdings);
-    ASSERT_EQ(concurrent.rows.size(), holdings.size() + 1);
-    EXPECT_EQ(concurrent.rows[1], (MonitorRow{"sh99999", "--", "--", "--"}));
-    EXPECT_EQ(concurrent.rows[4], (MonitorRow{"xx000001", "--", "--", "--"}));
-    ASSERT_TRUE(concurrent.indexLine);
-    EXPECT_EQ(concurrent.rows, oneByOne.rows);
-    EXPECT_EQ(concurrent, oneByOne) << "the colours, the title or the index line differ";
+    const Case cases[] = {
+        {"one holding", {"sh601988"}},
+        {"repeats and unknown codes between",
+         {"sh601988", "sh99999", "sz000858", "sh600519", "xx000001", "sz000858", "sh601988"}},
+        {"the index held too", {"sh000001", "sz000858"}},
+        {"codes asked alone: capitals, a blank, a comma, nothing",
+         {"SH601988", "sz000858", "sh 601988", "sh601988,sz000858", "", "sh600519"}},
+        {"more codes than one request carries", sixty},
+    };
+    for (const Case& c : cases) {
+        std::vector<Holding> holdings;
+        for (std::size_t i = 0; i < c.codes.size(); ++i) {
+            holdings.push_back({c.codes[i], std::to_string(5 + i), "1000"});
+        }
+        MonitorRefresh batched =
+            buildMonitorRefresh(holdings, fetchRefreshReplies(refreshRequestFor(holdings)));
+        MonitorRefresh oneByOne = oneByOneRefresh(holdings);
+        ASSERT_EQ(batched.rows.size(), holdings.size() + 1) << c.what;
+        ASSERT_TRUE(batched.indexLine) << c.what;
+        EXPECT_EQ(batched.rows, oneByOne.rows) << c.what;
+        EXPECT_EQ(batched, oneByOne) << c.what << ": the colours, the title or the index line";
+    }
 }
 
 TEST(MonitorRefresh, NoMoreRequestsInFlightThanTheBoundAndConnectionsAreReused) {
@@ -332,7 +452,11 @@ TEST(MonitorRefresh, NoMoreRequestsInFlightThanTheBoundAndConnectionsAreReused) 
     // Held answers make requests that a client lets overlap overlap here.
     server.setAnswerDelay(std::chrono::milliseconds(300));
     ScopedDeployment base(&Deployment::serviceBase, server.url(""));
-    std::vector<Holding> holdings(3 * kRefreshConnections, {"sh601988", "5.2", "1000"});
+    // Codes with capitals are asked alone, one request each.
+    std::vector<Holding> holdings;
+    for (std::size_t i = 0; i < 3 * kRefreshConnections; ++i) {
+        holdings.push_back({"SH6010" + std::to_string(10 + i), "5.2", "1000"});
+    }
     RefreshReplies replies = fetchRefreshReplies(refreshRequestFor(holdings));
     EXPECT_EQ(replies.quotes, std::vector<std::string>(holdings.size(), kIndexUp));
     EXPECT_LE(server.peakInFlight(), static_cast<int>(kRefreshConnections));

@@ -48,6 +48,17 @@ private:
             m_window->exitProgram();
             return;
         }
+        // The monitor needs the network, which the first probe may not have passed yet.
+        if (m_window->networkWorks()) {
+            startMonitor();
+            return;
+        }
+        connect(
+            m_window, &MainWindow::startProbePassed, this, [this] { startMonitor(); },
+            Qt::SingleShotConnection);
+    }
+
+    void startMonitor() {
         m_window->startMonitoringFromPage();
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (auto* monitor = qobject_cast<MonitorWindow*>(widget)) {

@@ -38,6 +38,7 @@ int main(int argc, char* argv[]) {
     });
     installBenchProbe(window);
     window->startUp();
+    // The probe runs beside the window, which shows meanwhile; its answer arrives in the loop.
     window->checkNetworkAtStart();
     // The exit routine may already have run during start-up, before any loop could end.
     if (!exited) {

@@ -258,9 +258,23 @@ void MainWindow::startMonitoringFromPage() {
 }
 
 void MainWindow::checkNetworkAtStart() {
-    if (m_probe({})) {
+    showStatus(kProbingStatus);
+    setNetworkPagesEnabled(false);
+    bool started =
+        m_probes.run<bool>([probe = m_probe](std::stop_token stop) { return probe(stop); },
+                           [this](bool works) { finishStartProbe(works); });
+    // Without a thread to be had the probe runs here, as it always did.
+    if (!started) {
+        finishStartProbe(m_probe({}));
+    }
+}
+
+void MainWindow::finishStartProbe(bool networkWorks) {
+    if (networkWorks) {
         showNetworkStatus(true);
+        setNetworkPagesEnabled(true);
         startNetworkWatch();
+        emit startProbePassed();
         return;
     }
     showMessageWindow(
@@ -268,6 +282,15 @@ void MainWindow::checkNetworkAtStart() {
         QStringLiteral("当前电脑网络异常，程序无法运行\r\n\r\n请检查您的电脑网络再试"),
         QStringLiteral("确定"));
     exitProgram();
+}
+
+// The holdings page starts the monitor, the query page asks for quotes and charts, the update
+// page for the update page: none of them may before the first probe has passed.
+void MainWindow::setNetworkPagesEnabled(bool enabled) {
+    for (QWidget* page : {static_cast<QWidget*>(m_holdingsPage), static_cast<QWidget*>(m_queryPage),
+                          static_cast<QWidget*>(m_updatePage)}) {
+        m_tabs->setTabEnabled(m_tabs->indexOf(page), enabled);
+    }
 }
 
 void MainWindow::startNetworkWatch(std::chrono::milliseconds interval) {
@@ -294,7 +317,10 @@ void MainWindow::probeNetwork() {
 
 void MainWindow::showNetworkStatus(bool networkWorks) {
     m_networkWorks = networkWorks;
-    NetworkStatus status = networkStatusFor(networkWorks);
+    showStatus(networkStatusFor(networkWorks));
+}
+
+void MainWindow::showStatus(const NetworkStatus& status) {
     m_statusLine->setText(QString::fromStdString(status.text));
     m_statusLine->setStyleSheet(textColourRule(status.rgb));
 }

@@ -33,9 +33,11 @@ public:
     // The start-up sequence of the window, run once after it is built and before it shows.
     void startUp();
 
-    // The last start-up step: one probe of the network, on this thread. With a network the
-    // status line turns green and the background watch starts; without one the user is told
-    // and the program ends through the exit routine.
+    // The last start-up step: one probe of the network, beside the window, so the window shows
+    // at once. Until it answers the status line reads "正在检测网络…" in grey and the pages that
+    // need the network are closed. With a network the status line turns green, those pages
+    // open and the background watch starts; without one the user is told and the program ends
+    // through the exit routine.
     void checkNetworkAtStart();
 
     // Re-probes the network every `interval` in the background and keeps the status line
@@ -68,6 +70,8 @@ public:
 
 signals:
     void exited();
+    // The first probe found the network working; the pages that need it are open.
+    void startProbePassed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -82,6 +86,9 @@ private:
     void onPageChanged(int index);
     void openResetDialog();
     void probeNetwork();
+    void finishStartProbe(bool networkWorks);
+    void setNetworkPagesEnabled(bool enabled);
+    void showStatus(const NetworkStatus& status);
     void showNetworkStatus(bool networkWorks);
     void wireMonitoring();
 
