@@ -140,15 +140,16 @@ StockQueryUrls stockQueryUrls(std::string_view code, std::optional<ChartKind> ch
 }
 
 std::optional<StockQueryResult> fetchStockQuery(const StockQueryUrls& urls, std::stop_token stop) {
+    auto deadline = std::chrono::steady_clock::now() + kQueryTimeLimit;
     // The reply is parsed from its bytes: a decoded text would be decoded a second time.
     std::string tencentBytes;
-    httpRequest(urls.tencent, {.bodyBytesOut = &tencentBytes, .stop = stop});
+    httpRequest(urls.tencent, {.bodyBytesOut = &tencentBytes, .stop = stop, .deadline = deadline});
     std::optional<Quote> tencent = parseTencentReply(tencentBytes);
     if (!tencent) {
         return std::nullopt;
     }
-    std::optional<Quote> sina =
-        parseSinaReply(httpFetch(urls.sina, {.headers = sinaRefererHeader(), .stop = stop}));
+    std::optional<Quote> sina = parseSinaReply(
+        httpFetch(urls.sina, {.headers = sinaRefererHeader(), .stop = stop, .deadline = deadline}));
     if (!sina) {
         return std::nullopt;
     }
@@ -162,7 +163,7 @@ std::optional<StockQueryResult> fetchStockQuery(const StockQueryUrls& urls, std:
         result.historyEntry = HistoryEntry{tencent->code, tencent->name};
     }
     if (urls.chart) {
-        result.chartBytes = httpGetBytes(*urls.chart, stop);
+        result.chartBytes = httpGetBytes(*urls.chart, stop, deadline);
     }
     return result;
 }

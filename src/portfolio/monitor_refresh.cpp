@@ -133,19 +133,20 @@ void appendTotalRow(MonitorRefresh& refresh) {
 class RefreshJobs {
 public:
     explicit RefreshJobs(const RefreshRequest& request)
-        : m_urls(request.quoteUrls), m_replies(m_urls.size() + 1) {
+        : m_urls(request.quoteUrls), m_replies(m_urls.size() + 1),
+          m_deadline(std::chrono::steady_clock::now() + kRefreshTimeLimit) {
         m_urls.push_back(request.indexUrl);
     }
 
     std::size_t size() const { return m_urls.size(); }
 
     void work(const std::stop_token& stop) {
-        while (!stop.stop_requested()) {
+        while (!stop.stop_requested() && std::chrono::steady_clock::now() < m_deadline) {
             std::size_t job = m_next.fetch_add(1);
             if (job >= m_urls.size()) {
                 return;
             }
-            m_replies[job] = httpGetBytes(m_urls[job], stop);
+            m_replies[job] = httpGetBytes(m_urls[job], stop, m_deadline);
         }
     }
 
@@ -165,6 +166,7 @@ private:
     std::vector<std::string> m_urls;
     std::vector<std::optional<std::string>> m_replies;
     std::atomic<std::size_t> m_next{0};
+    std::chrono::steady_clock::time_point m_deadline;
 };
 
 } // namespace

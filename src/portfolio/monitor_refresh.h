@@ -4,6 +4,7 @@
 #include "ui/rgb.h"
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -82,10 +83,15 @@ RefreshRequest refreshRequestFor(const std::vector<Holding>& holdings);
 // At most this many requests of one refresh are in flight at once, each on its own connection.
 inline constexpr std::size_t kRefreshConnections = 6;
 
+// A refresh takes no longer than one request's time-out in all, however slowly a server sends
+// and however many holdings wait their turn.
+inline constexpr std::chrono::seconds kRefreshTimeLimit{10};
+
 // Asks for every holding's quote and the index, up to kRefreshConnections at a time, and
-// blocks for all of them; the replies come back in holdings order whatever order they arrived
-// in. Once a stop is requested the requests under way give up and no further one starts, and
-// the replies are those of the holdings up to the first one left unasked.
+// blocks for all of them, at most kRefreshTimeLimit; the replies come back in holdings order
+// whatever order they arrived in. Once a stop is requested or the time is up the requests under
+// way give up and no further one starts, and the replies are those of the holdings up to the
+// first one left unasked.
 RefreshReplies fetchRefreshReplies(const RefreshRequest& request, std::stop_token stop = {});
 
 // The profit or loss of a position after the fixed 10 yuan and one thousandth of its current
