@@ -35,7 +35,7 @@ public:
 
     // The last start-up step: one probe of the network, on this thread. With a network the
     // status line turns green and the background watch starts; without one the user is told
-    // and the program ends through the exit routine.
+    // and the program ends through the exit routine. Nothing once the exit routine has run.
     void checkNetworkAtStart();
 
     // Re-probes the network every `interval` in the background and keeps the status line
