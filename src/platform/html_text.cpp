@@ -261,13 +261,15 @@ private:
     struct alignas(std::max_align_t) Header {
         Header* older;
         Header* newer;
-        std::size_t size;
+        std::size_t size; // of the whole block, this header included
     };
     static constexpr unsigned kClockEvery = 256; // allocations between readings of the clock
 
+    // The header counts too: with many small blocks it is a good part of the memory.
     bool overrunBy(std::size_t size) {
         bool clockDue = ++m_allocations % kClockEvery == 0;
-        return size > kMaxHtmlParseBytes - m_bytes || m_stop.stop_requested() ||
+        return size > kMaxHtmlParseBytes || sizeof(Header) + size > kMaxHtmlParseBytes - m_bytes ||
+               m_stop.stop_requested() ||
                (clockDue && std::chrono::steady_clock::now() > m_deadline);
     }
 
@@ -279,12 +281,12 @@ private:
         if (header == nullptr) {
             std::longjmp(overrun, 1);
         }
-        *header = Header{m_newest, nullptr, size};
+        *header = Header{m_newest, nullptr, sizeof(Header) + size};
         if (m_newest != nullptr) {
             m_newest->newer = header;
         }
         m_newest = header;
-        m_bytes += size;
+        m_bytes += header->size;
         return header + 1;
     }
 
