@@ -1,8 +1,9 @@
 // Fault drill for the two places that ask the quote services: one monitor refresh of many
 // holdings and one stock query, each against every way a service can fail (no server, a
 // server that never answers, a reply cut inside a GBK character, an empty 200, garbage, a
-// 50 MB reply, a 404, a redirect loop), then against a healthy service again. Each mode runs
-// in a child process so its peak memory is its own.
+// 50 MB reply, a 404, a redirect loop, a server that sends one byte a second), then against a
+// healthy service again. Neither may take longer than its time limit. Each mode runs in a
+// child process so its peak memory is its own.
 //
 // usage: refresh_fault_drill [HOLDINGS] [MODE ...]
 
@@ -29,8 +30,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const std::vector<std::string> kAllModes = {"refused", "silent",    "cut",      "empty",
-                                            "garbage", "oversized", "notfound", "redirect-loop"};
+const std::vector<std::string> kAllModes = {"refused",  "silent",        "cut",
+                                            "empty",    "garbage",       "oversized",
+                                            "notfound", "redirect-loop", "trickle"};
+
+// What a refresh or a query may take beyond its limit: the stop check's second and start-up.
+constexpr double kLimitSlackSeconds = 2.0;
 const std::vector<std::string> kCodes = {"sh601988", "sz000858", "sh600519", "sz000001",
                                          "sh600036"};
 
@@ -124,8 +129,8 @@ int main(int argc, char** argv) {
     if (modes.empty()) {
         modes = kAllModes;
     }
-    std::printf("%-14s %9s %7s %8s %6s %9s %6s %9s %8s\n", "mode", "refresh s", "quotes", "aligned",
-                "total", "query s", "quote", "recovers", "peak MB");
+    std::printf("%-14s %9s %7s %8s %6s %9s %6s %8s %9s %8s\n", "mode", "refresh s", "quotes",
+                "aligned", "total", "query s", "quote", "in time", "recovers", "peak MB");
     int failures = 0;
     for (const std::string& mode : modes) {
         int channel[2];
@@ -148,14 +153,20 @@ int main(int argc, char** argv) {
         ::wait4(child, &status, 0, &usage);
         // Nothing came back, or a quote appeared out of a broken reply, or the rows slipped,
         // or the program did not come back when the service did.
+        // Or either took longer than its limit.
+        bool inTime = result.refreshSeconds <=
+                          static_cast<double>(kRefreshTimeLimit.count()) + kLimitSlackSeconds &&
+                      result.querySeconds <=
+                          static_cast<double>(kQueryTimeLimit.count()) + kLimitSlackSeconds;
         bool ok = reported && WIFEXITED(status) && result.aligned && result.realQuotes == 0 &&
-                  result.totalIsZero && !result.queryGaveQuote && result.recovered;
+                  result.totalIsZero && !result.queryGaveQuote && inTime && result.recovered;
         failures += ok ? 0 : 1;
-        std::printf("%-14s %9.2f %7d %8s %6s %9.2f %6s %9s %8.1f%s\n", mode.c_str(),
+        std::printf("%-14s %9.2f %7d %8s %6s %9.2f %6s %8s %9s %8.1f%s\n", mode.c_str(),
                     result.refreshSeconds, result.realQuotes, result.aligned ? "yes" : "NO",
                     result.totalIsZero ? "0" : "WRONG", result.querySeconds,
-                    result.queryGaveQuote ? "YES" : "none", result.recovered ? "yes" : "NO",
-                    static_cast<double>(usage.ru_maxrss) / 1024.0, ok ? "" : "   <- failed");
+                    result.queryGaveQuote ? "YES" : "none", inTime ? "yes" : "NO",
+                    result.recovered ? "yes" : "NO", static_cast<double>(usage.ru_maxrss) / 1024.0,
+                    ok ? "" : "   <- failed");
     }
     return failures == 0 ? 0 : 1;
 }

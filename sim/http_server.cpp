@@ -45,6 +45,7 @@ constexpr std::array kFaultNames = {
     FaultName{"silent", FaultMode::Silent},
     FaultName{"notfound", FaultMode::NotFound},
     FaultName{"redirect-loop", FaultMode::RedirectLoop},
+    FaultName{"trickle", FaultMode::Trickle},
 };
 
 struct StatusText {
@@ -436,6 +437,19 @@ bool HttpServer::respond(int fd, const Response& response, bool headOnly, bool k
                            std::string(kLoopTarget) +
                            "\r\nContent-Length: 0\r\nConnection: keep-alive\r\n\r\n";
         return sendAll(fd, head) && keepAlive;
+    }
+    case FaultMode::Trickle: {
+        // Just fast enough to pass any "too slow" rule of a client, never fast enough to finish.
+        std::string reply =
+            responseHead(response.status, response.contentType, body.size(), false) +
+            (headOnly ? "" : body);
+        for (std::size_t i = 0; i < reply.size() && !stopping(); ++i) {
+            if (!sendAll(fd, std::string_view(reply).substr(i, 1))) {
+                return false;
+            }
+            pause(std::chrono::seconds(1));
+        }
+        return false;
     }
     case FaultMode::Oversized: {
         std::size_t total = std::max(body.size(), kOversizedBytes);

@@ -23,6 +23,7 @@ enum class FaultMode {
     Oversized,    // 200 with a body of 50 megabytes
     NotFound,     // 404 with a short page
     RedirectLoop, // 302 to an address that redirects to itself
+    Trickle,      // the whole reply, header included, one byte a second
 };
 
 std::optional<FaultMode> faultModeNamed(std::string_view name);

@@ -6,16 +6,17 @@
 
 namespace {
 
-constexpr std::chrono::seconds kConnectLimit{5};
+constexpr std::chrono::seconds kConnectLimit{5}; // within kProbeTimeLimit
 
 } // namespace
 
 bool checkNetwork(std::stop_token stop) {
+    auto deadline = std::chrono::steady_clock::now() + kProbeTimeLimit;
     std::string page = probePageUrl();
     if (!canConnect(urlHost(page), urlPort(page), kConnectLimit, stop)) {
         return false;
     }
-    std::string body = httpFetch(page, {.stop = stop});
+    std::string body = httpFetch(page, {.stop = stop, .deadline = deadline});
     std::string marker = probeMarker();
     return !body.empty() && !marker.empty() && body.find(marker) != std::string::npos;
 }

@@ -6,9 +6,13 @@
 #include <stop_token>
 #include <string>
 
+// A probe takes no longer than this in all: one that has not seen the marker by then (a
+// server trickling its page) has failed, so the status line tells the truth.
+inline constexpr std::chrono::seconds kProbeTimeLimit{10};
+
 // True when the probe site can be reached and its home page carries the marker phrase. Any
-// failure (no route, refused, time-out, empty or foreign page, a stop request) is false.
-// Blocks; any thread.
+// failure (no route, refused, time-out, empty or foreign page, a stop request, more than
+// kProbeTimeLimit) is false. Blocks; any thread.
 bool checkNetwork(std::stop_token stop = {});
 
 // The status line's text and colour (0xRRGGBB) for a probe result.

@@ -66,6 +66,7 @@ HttpTransfer fetchTransfer(std::string_view url, const HttpFetchOptions& options
     transfer.proxy = options.proxy;
     transfer.proxyKind = options.socksProxy ? ProxyKind::Socks : ProxyKind::Http;
     transfer.phaseTimeout = kDefaultPhaseTimeout;
+    transfer.deadline = options.deadline;
     transfer.followRedirects = !options.noRedirect;
     transfer.stop = options.stop;
     return transfer;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -26,6 +27,9 @@ struct HttpFetchOptions {
     bool normalizeHeaderNames = true;
     bool socksProxy = false;
     std::stop_token stop{}; // a stop request ends the request as a failure within a second
+    // The caller's own time limit (a query's, a probe's): the request fails when it comes,
+    // whatever is left of its 30 s time-out.
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
 };
 
 // The response body; empty when the request fails or the body breaks off. Never throws.

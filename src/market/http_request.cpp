@@ -74,6 +74,7 @@ HttpTransfer requestTransfer(std::string_view url, const HttpRequestOptions& opt
     transfer.phaseTimeout = options.timeoutSeconds > 0
                                 ? std::chrono::seconds(options.timeoutSeconds)
                                 : kDefaultPhaseTimeout;
+    transfer.deadline = options.deadline;
     transfer.followRedirects = !options.noRedirect;
     return transfer;
 }
@@ -155,7 +156,8 @@ std::string httpRequest(std::string_view url, const HttpRequestOptions& options)
     return decodePageText(exchange.body);
 }
 
-std::string httpGetBytes(std::string_view url, std::stop_token stop) {
-    return downloadBytes(std::string(url), std::string(kBrowserAgent), std::move(stop))
+std::string httpGetBytes(std::string_view url, std::stop_token stop,
+                         std::chrono::steady_clock::time_point deadline) {
+    return downloadBytes(std::string(url), std::string(kBrowserAgent), std::move(stop), deadline)
         .value_or(std::string());
 }

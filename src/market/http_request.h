@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -21,7 +22,7 @@ struct HttpRequestOptions {
     std::string proxy{}; // "host:port"
     std::string proxyUser{};
     std::string proxyPassword{};
-    int timeoutSeconds = 0; // for each wait; 0 or less means 30
+    int timeoutSeconds = 0; // for each wait and for the whole request; 0 or less means 30
     std::string* locationOut = nullptr;
     std::string* statusOut = nullptr; // "200 OK", "404 Not Found" or the error text
     std::string* bodyBytesOut = nullptr;
@@ -30,6 +31,9 @@ struct HttpRequestOptions {
     std::string bodyBytes{}; // sent instead of bodyText when not empty
     bool normalizeHeaderNames = true;
     std::stop_token stop{}; // a stop request ends the request as a failure within a second
+    // The caller's own time limit (a query's): the request fails when it comes, whatever is left
+    // of its time-out.
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
 };
 
 // The body as UTF-8 text; empty on failure, with statusOut saying which step failed. Never
@@ -38,8 +42,11 @@ struct HttpRequestOptions {
 std::string httpRequest(std::string_view url, const HttpRequestOptions& options = {});
 
 // A plain GET: the body of a 2xx answer, or empty bytes on any failure. Waits at most 5 s for
-// the connection and 10 s in all. Safe to call from several threads at once.
-std::string httpGetBytes(std::string_view url, std::stop_token stop = {});
+// the connection and 10 s in all, and not past the deadline. Safe to call from several threads
+// at once.
+std::string httpGetBytes(
+    std::string_view url, std::stop_token stop = {},
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
 
 // The header lines httpRequest sends: the caller's, then the defaults the caller's text does
 // not already name, then the Cookie line.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -71,6 +72,21 @@ std::vector<std::string> cookieList(std::string_view cookies) {
     return list;
 }
 
+// The text with `word` taken out until none is left, also where taking one out joins the
+// pieces around it into another. One pass: the word never overlaps itself, so checking the end
+// of what is kept after each character finds every one, in linear time where searching again
+// from the start would take the square of the line's length.
+std::string withoutEvery(std::string_view text, std::string_view word) {
+    std::string kept;
+    for (char c : text) {
+        kept += c;
+        if (kept.ends_with(word)) {
+            kept.resize(kept.size() - word.size());
+        }
+    }
+    return kept;
+}
+
 std::string setCookieValue(std::string_view line) {
     constexpr std::string_view kPrefix = "Set-Cookie:";
     auto prefix = line.find(kPrefix);
@@ -78,11 +94,7 @@ std::string setCookieValue(std::string_view line) {
         std::string_view rest = line.substr(prefix + kPrefix.size());
         return std::string(trimBlanks(rest.substr(0, rest.find(';'))));
     }
-    std::string value(line);
-    for (auto at = value.find(kPrefix); at != std::string::npos; at = value.find(kPrefix)) {
-        value.erase(at, kPrefix.size());
-    }
-    return std::string(trimBlanks(value));
+    return std::string(trimBlanks(withoutEvery(line, kPrefix)));
 }
 
 } // namespace
@@ -132,17 +144,19 @@ std::string collectSetCookies(std::string_view headerBlock) {
 }
 
 std::string mergeCookieTexts(std::string_view oldCookies, std::string_view newCookies) {
+    // Sets, not searches through lists: a reply may set thousands of cookies.
     std::vector<std::string> merged = cookieList(newCookies);
-    std::vector<std::string> newNames;
-    std::ranges::transform(merged, std::back_inserter(newNames), cookieName);
+    std::unordered_set<std::string> newNames;
+    std::ranges::transform(merged, std::inserter(newNames, newNames.end()), cookieName);
     for (std::string& cookie : cookieList(oldCookies)) {
-        if (std::ranges::find(newNames, cookieName(cookie)) == newNames.end()) {
+        if (!newNames.contains(cookieName(cookie))) {
             merged.push_back(std::move(cookie));
         }
     }
     std::vector<std::string> kept;
+    std::unordered_set<std::string> seen;
     for (std::string& cookie : merged) {
-        if (!cookie.ends_with("=deleted") && std::ranges::find(kept, cookie) == kept.end()) {
+        if (!cookie.ends_with("=deleted") && seen.insert(cookie).second) {
             kept.push_back(std::move(cookie));
         }
     }

@@ -98,10 +98,12 @@ std::optional<Rgb> valueColour(const Quote& quote, const RowDesign& row) {
 // The reply is parsed from its bytes: a decoded text would be decoded a second time. A reply
 // the request reports as failed is no reply, whatever part of it arrived: a body cut inside
 // a number still splits into enough fields and would show a wrong price.
-std::string tencentReplyBytes(const std::string& url, std::stop_token stop) {
+std::string tencentReplyBytes(const std::string& url, std::stop_token stop,
+                              std::chrono::steady_clock::time_point deadline) {
     std::string status;
     std::string bytes;
-    httpRequest(url, {.statusOut = &status, .bodyBytesOut = &bytes, .stop = stop});
+    httpRequest(url,
+                {.statusOut = &status, .bodyBytesOut = &bytes, .stop = stop, .deadline = deadline});
     return isHttpErrorText(status) ? std::string() : bytes;
 }
 
@@ -165,12 +167,14 @@ StockQueryUrls stockQueryUrls(std::string_view code, std::optional<ChartKind> ch
 }
 
 std::optional<StockQueryResult> fetchStockQuery(const StockQueryUrls& urls, std::stop_token stop) {
-    std::optional<Quote> tencent = parseTencentReply(tencentReplyBytes(urls.tencent, stop));
+    auto deadline = std::chrono::steady_clock::now() + kQueryTimeLimit;
+    std::optional<Quote> tencent =
+        parseTencentReply(tencentReplyBytes(urls.tencent, stop, deadline));
     if (!tencent) {
         return std::nullopt;
     }
-    std::optional<Quote> sina =
-        parseSinaReply(httpFetch(urls.sina, {.headers = sinaRefererHeader(), .stop = stop}));
+    std::optional<Quote> sina = parseSinaReply(
+        httpFetch(urls.sina, {.headers = sinaRefererHeader(), .stop = stop, .deadline = deadline}));
     StockQueryResult result{
         .headline = stockHeadline(*tencent),
         .rows = sina ? detailRows(*sina) : missingDetailRows(),
@@ -181,7 +185,7 @@ std::optional<StockQueryResult> fetchStockQuery(const StockQueryUrls& urls, std:
         result.historyEntry = HistoryEntry{tencent->code, tencent->name};
     }
     if (urls.chart) {
-        result.chartBytes = httpGetBytes(*urls.chart, stop);
+        result.chartBytes = httpGetBytes(*urls.chart, stop, deadline);
     }
     return result;
 }

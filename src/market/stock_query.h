@@ -4,6 +4,7 @@
 #include "market/quote_urls.h"
 #include "ui/rgb.h"
 
+#include <chrono>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -64,9 +65,13 @@ struct StockQueryUrls {
 
 StockQueryUrls stockQueryUrls(std::string_view code, std::optional<ChartKind> chart);
 
+// A look-up takes no longer than one request's time-out in all, however slowly a server sends.
+inline constexpr std::chrono::seconds kQueryTimeLimit{30};
+
 // The requests of one look-up, in order: the Tencent quote, the Sina quote with its referer,
-// then the chart. Synchronous, so it belongs off the user-interface thread. Nothing when
-// Tencent gives no quote for the code (unknown code, wrong exchange prefix, service down);
-// nothing further is then asked. A Tencent quote without a Sina one still makes a result.
+// then the chart, all within kQueryTimeLimit (a chart not in by then is none). Synchronous, so
+// it belongs off the user-interface thread. Nothing when Tencent gives no quote for the code
+// (unknown code, wrong exchange prefix, service down); nothing further is then asked. A Tencent
+// quote without a Sina one still makes a result.
 std::optional<StockQueryResult> fetchStockQuery(const StockQueryUrls& urls,
                                                 std::stop_token stop = {});

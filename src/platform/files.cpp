@@ -139,10 +139,10 @@ std::optional<std::string> readFile(const std::string& path) {
     std::string content;
     char buffer[65536];
     std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+    while (content.size() <= kMaxReadBytes && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
         content.append(buffer, n);
     }
-    bool failed = std::ferror(f) != 0;
+    bool failed = std::ferror(f) != 0 || content.size() > kMaxReadBytes;
     std::fclose(f);
     if (failed) {
         return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,7 +23,11 @@ struct WriteResult {
 // without any write permission is read-only and is left as it is: the write fails.
 WriteResult writeFileAtomic(const std::string& path, std::string_view bytes);
 
-// The whole file, or nothing when it cannot be read.
+// Far beyond any file the program keeps or reads (its largest, 1.ini, holds a few KiB); a
+// larger one is damaged or not one of ours and is not taken into memory.
+constexpr std::size_t kMaxReadBytes = 64 * 1024 * 1024;
+
+// The whole file, or nothing when it cannot be read or is larger than kMaxReadBytes.
 std::optional<std::string> readFile(const std::string& path);
 
 bool fileExists(const std::string& path);

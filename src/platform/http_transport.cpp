@@ -17,6 +17,18 @@ constexpr long kMaxRedirects = 10;
 constexpr long kDownloadConnectTimeoutMs = 5000;
 constexpr long kDownloadTotalTimeoutMs = 10000;
 
+// The time-out of a whole exchange: `limitMs`, or less when the deadline comes first. At
+// least a millisecond, since 0 would mean no limit at all to libcurl.
+long totalLimitMs(long limitMs, std::chrono::steady_clock::time_point deadline) {
+    auto left = deadline - std::chrono::steady_clock::now();
+    if (left < std::chrono::milliseconds(limitMs)) {
+        return std::max<long>(
+            1,
+            static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count()));
+    }
+    return limitMs;
+}
+
 bool libraryReady() {
     static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     return ready;
@@ -193,10 +205,12 @@ bool setMethodAndBody(Setup& s) {
 }
 
 // libcurl has no receive time-out of its own; "less than a byte a second for the whole
-// time-out" is the same rule for a peer that has gone quiet.
+// time-out" is the same rule for a peer that has gone quiet. A peer that sends just enough
+// to pass that rule meets the limit on the whole exchange.
 bool setTimeouts(Setup& s) {
     long ms = std::max<long>(1, static_cast<long>(s.transfer.phaseTimeout.count()));
     return setOption(s.handle, CURLOPT_CONNECTTIMEOUT_MS, ms) &&
+           setOption(s.handle, CURLOPT_TIMEOUT_MS, totalLimitMs(ms, s.transfer.deadline)) &&
            setOption(s.handle, CURLOPT_LOW_SPEED_LIMIT, 1L) &&
            setOption(s.handle, CURLOPT_LOW_SPEED_TIME, std::max(1L, (ms + 999) / 1000));
 }
@@ -324,7 +338,8 @@ HttpExchange performHttp(const HttpTransfer& transfer) {
 }
 
 std::optional<std::string> downloadBytes(const std::string& url, const std::string& userAgent,
-                                         std::stop_token stop) {
+                                         std::stop_token stop,
+                                         std::chrono::steady_clock::time_point deadline) {
     if (!libraryReady()) {
         return std::nullopt;
     }
@@ -335,7 +350,6 @@ std::optional<std::string> downloadBytes(const std::string& url, const std::stri
         CURL* h = handle.get();
         if (!h || !setCommonOptions(h) ||
             !setOption(h, CURLOPT_CONNECTTIMEOUT_MS, kDownloadConnectTimeoutMs) ||
-            !setOption(h, CURLOPT_TIMEOUT_MS, kDownloadTotalTimeoutMs) ||
             !setOption(h, CURLOPT_FOLLOWLOCATION, 1L) ||
             !setOption(h, CURLOPT_MAXREDIRS, kMaxRedirects)) {
             handle.reset();
@@ -345,7 +359,8 @@ std::optional<std::string> downloadBytes(const std::string& url, const std::stri
     ExchangeProgress progress{std::move(stop)};
     CURL* h = handle.get();
     if (!setCallbacks(h, progress) || !setOption(h, CURLOPT_URL, url.c_str()) ||
-        !setOption(h, CURLOPT_USERAGENT, userAgent.c_str())) {
+        !setOption(h, CURLOPT_USERAGENT, userAgent.c_str()) ||
+        !setOption(h, CURLOPT_TIMEOUT_MS, totalLimitMs(kDownloadTotalTimeoutMs, deadline))) {
         return std::nullopt;
     }
     CURLcode code = curl_easy_perform(h);

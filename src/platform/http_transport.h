@@ -45,8 +45,12 @@ struct HttpTransfer {
     ProxyKind proxyKind = ProxyKind::Http;
     std::string proxyUser;
     std::string proxyPassword;
-    // Resolving and connecting, and every wait for the peer while sending or receiving.
+    // Resolving and connecting, and every wait for the peer while sending or receiving; also
+    // the whole exchange, redirects included, so a peer that trickles a byte now and then
+    // cannot hold it longer than one time-out in all.
     std::chrono::milliseconds phaseTimeout{30000};
+    // When the caller's own time is up (a query's or a probe's), whatever is left of the time-out.
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
     bool followRedirects = true;
     // A stop request ends the exchange within about a second, as a failure at its current step.
     std::stop_token stop{};
@@ -64,8 +68,10 @@ struct HttpExchange {
 // transfer, never from the environment.
 HttpExchange performHttp(const HttpTransfer& transfer);
 
-// A plain GET on a connection kept per thread between calls, bounded to a few seconds so a
-// stalled server cannot hold the caller for long. The body of a 2xx answer, else nothing.
-// Safe to call from several threads at once. A stop request ends it as a failure.
-std::optional<std::string> downloadBytes(const std::string& url, const std::string& userAgent,
-                                         std::stop_token stop = {});
+// A plain GET on a connection kept per thread between calls, bounded to a few seconds in all
+// (and to the deadline, when that comes first) so a stalled or trickling server cannot hold the
+// caller for long. The body of a 2xx answer, else nothing. Safe to call from several threads
+// at once. A stop request ends it as a failure.
+std::optional<std::string> downloadBytes(
+    const std::string& url, const std::string& userAgent, std::stop_token stop = {},
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());

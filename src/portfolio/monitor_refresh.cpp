@@ -141,16 +141,16 @@ bool askableInAList(std::string_view code) {
 // that took it and read after all are joined.
 class ParallelGets {
 public:
-    explicit ParallelGets(std::vector<std::string> urls)
-        : m_urls(std::move(urls)), m_replies(m_urls.size()) {}
+    ParallelGets(std::vector<std::string> urls, std::chrono::steady_clock::time_point deadline)
+        : m_urls(std::move(urls)), m_replies(m_urls.size()), m_deadline(deadline) {}
 
     void work(const std::stop_token& stop) {
-        while (!stop.stop_requested()) {
+        while (!stop.stop_requested() && std::chrono::steady_clock::now() < m_deadline) {
             std::size_t job = m_next.fetch_add(1);
             if (job >= m_urls.size()) {
                 return;
             }
-            m_replies[job] = httpGetBytes(m_urls[job], stop);
+            m_replies[job] = httpGetBytes(m_urls[job], stop, m_deadline);
         }
     }
 
@@ -160,17 +160,19 @@ private:
     std::vector<std::string> m_urls;
     std::vector<std::string> m_replies;
     std::atomic<std::size_t> m_next{0};
+    std::chrono::steady_clock::time_point m_deadline;
 };
 
 // Asks one request per list of codes, up to kRefreshConnections at a time, and returns their
 // replies in the same order; empty for a failure or for a request a stop left unasked.
 std::vector<std::string> askAll(const std::vector<std::vector<std::string>>& batches,
-                                const std::stop_token& stop) {
+                                const std::stop_token& stop,
+                                std::chrono::steady_clock::time_point deadline) {
     std::vector<std::string> urls;
     for (const auto& codes : batches) {
         urls.push_back(tencentQuoteUrl(codes));
     }
-    ParallelGets gets(std::move(urls));
+    ParallelGets gets(std::move(urls), deadline);
     // The caller's thread is one of the workers, so a refresh that gets no extra thread still
     // runs, one request after another.
     // The helpers are joined when the vector goes, before the replies are read.
@@ -267,12 +269,13 @@ RefreshReplies fetchRefreshReplies(const RefreshRequest& request, std::stop_toke
     }
     Answers answers;
     std::vector<std::vector<std::string>> retry;
-    std::vector<std::string> replies = askAll(request.batches, stop);
+    auto deadline = std::chrono::steady_clock::now() + kRefreshTimeLimit;
+    std::vector<std::string> replies = askAll(request.batches, stop, deadline);
     for (std::size_t i = 0; i < replies.size(); ++i) {
         fileReply(request.batches[i], std::move(replies[i]), answers, retry);
     }
     if (!retry.empty()) {
-        std::vector<std::string> again = askAll(retry, stop);
+        std::vector<std::string> again = askAll(retry, stop, deadline);
         for (std::size_t i = 0; i < again.size(); ++i) {
             answers[retry[i].front()] = std::move(again[i]);
         }

@@ -4,6 +4,7 @@
 #include "ui/rgb.h"
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -88,12 +89,17 @@ RefreshRequest refreshRequestFor(const std::vector<Holding>& holdings);
 // At most this many requests of one refresh are in flight at once, each on its own connection.
 inline constexpr std::size_t kRefreshConnections = 6;
 
-// Asks every request, up to kRefreshConnections at a time, and blocks for all of them. Each
-// reply is split by its keys; a code the service sent no entry for (it does not know it) gets
-// an empty reply and keeps its placeholder row. A request that failed or came back cut (fewer
-// whole entries than codes) has its unanswered codes asked again one by one, so one bad code
-// or one cut reply cannot blank the others. Once a stop is requested the requests under way
-// give up and no further one starts; the codes not yet answered get empty replies.
+// A refresh takes no longer than one request's time-out in all, however slowly a server sends
+// and however many requests wait their turn.
+inline constexpr std::chrono::seconds kRefreshTimeLimit{10};
+
+// Asks every request, up to kRefreshConnections at a time, and blocks for all of them, at most
+// kRefreshTimeLimit. Each reply is split by its keys; a code the service sent no entry for (it
+// does not know it) gets an empty reply and keeps its placeholder row. A request that failed
+// or came back cut (fewer whole entries than codes) has its unanswered codes asked again one
+// by one, so one bad code or one cut reply cannot blank the others. Once a stop is requested or
+// the time is up the requests under way give up and no further one starts; the codes not yet
+// answered get empty replies.
 RefreshReplies fetchRefreshReplies(const RefreshRequest& request, std::stop_token stop = {});
 
 // The profit or loss of a position after the fixed 10 yuan and one thousandth of its current

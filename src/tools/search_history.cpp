@@ -115,6 +115,6 @@ SearchHistory loadSearchHistory() {
     return history;
 }
 
-bool saveSearchHistory(const SearchHistory& history) {
-    return writeFileAtomic(programFile(kFileName), history.toBytes()).ok();
+WriteResult saveSearchHistory(const SearchHistory& history) {
+    return writeFileAtomic(programFile(kFileName), history.toBytes());
 }

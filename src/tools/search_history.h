@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/files.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,5 +44,5 @@ private:
 // Loads the history file from the program folder; empty when it is missing or unreadable.
 SearchHistory loadSearchHistory();
 
-// Writes the history file whole; false when it could not be written.
-bool saveSearchHistory(const SearchHistory& history);
+// Writes the history file whole; says why when it could not be written.
+WriteResult saveSearchHistory(const SearchHistory& history);

@@ -36,20 +36,23 @@ std::optional<UpdateFields> readUpdateFields(std::string_view plainText) {
 }
 
 UpdateVerdict judgeUpdatePage(const std::optional<std::string>& pageBytes,
-                              std::string_view ownVersion) {
-    std::optional<UpdateFields> fields;
+                              std::string_view ownVersion, std::stop_token stop) {
+    std::optional<std::string> text;
     if (pageBytes && !pageBytes->empty()) {
-        fields = readUpdateFields(htmlToPlainText(decodePageText(*pageBytes)));
+        text = htmlToPlainText(decodePageText(*pageBytes), std::move(stop));
     }
+    std::optional<UpdateFields> fields = text ? readUpdateFields(*text) : std::nullopt;
+    std::string pageText = text.value_or(std::string());
     if (!fields) {
-        return {UpdateOutcome::CheckFailed, "获取失败...", 0xFF0000, {}};
+        return {UpdateOutcome::CheckFailed, "获取失败...", 0xFF0000, {}, std::move(pageText)};
     }
     if (fields->version == ownVersion) {
-        return {UpdateOutcome::UpToDate, "当前已是最新版本了", 0x008000, {}};
+        return {UpdateOutcome::UpToDate, "当前已是最新版本了", 0x008000, {}, std::move(pageText)};
     }
     return {UpdateOutcome::NewVersion, "检测到新版本", 0xFF0000,
             "最新版本：" + fields->version + "\r\n\r\n下载地址：" + fields->address +
-                "\r\n\r\n更新内容：" + fields->notes};
+                "\r\n\r\n更新内容：" + fields->notes,
+            std::move(pageText)};
 }
 
 bool needsWindows7Notice(std::string_view systemName) {

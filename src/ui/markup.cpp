@@ -2,6 +2,7 @@
 
 #include "platform/ascii_text.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -23,12 +24,23 @@ std::string between(std::string_view line, std::string_view open, std::string_vi
                                          : std::string(line.substr(start, end - start));
 }
 
+// Built anew in one pass: replacing in place would move the rest of the line at every match.
 void replaceAll(std::string& line, std::string_view from, std::string_view to) {
-    for (std::size_t pos = line.find(from); pos != std::string::npos;
-         pos = line.find(from, pos + to.size())) {
-        line.replace(pos, from.size(), to);
+    std::string out;
+    std::size_t last = 0;
+    for (std::size_t at = line.find(from); at != std::string::npos; at = line.find(from, last)) {
+        out.append(line, last, at - last).append(to);
+        last = at + from.size();
+    }
+    if (last != 0) {
+        line = out.append(line, last);
     }
 }
+
+// Each round of bold or links searches the whole line again. Real notices have a token or two
+// per line; past this many the remaining tokens stay as written, so a line of thousands costs
+// no more than a few passes over it.
+constexpr std::size_t kRoundLimit = 64;
 
 std::size_t countOccurrences(std::string_view line, std::string_view token) {
     std::size_t count = 0;
@@ -52,7 +64,7 @@ void convertBold(std::string& line) {
     if (!contains(line, "{B:") || !contains(line, "}")) {
         return;
     }
-    for (std::size_t n = countOccurrences(line, "{B:"); n > 0; --n) {
+    for (std::size_t n = std::min(countOccurrences(line, "{B:"), kRoundLimit); n > 0; --n) {
         std::string text = between(line, "{B:", "}");
         replaceAll(line, "{B:" + text + "}", "<b>" + text + "</b>");
     }
@@ -67,8 +79,8 @@ void convertLinks(std::string& line) {
     if (!contains(line, "{title:") || !contains(line, "url:") || !contains(line, "}")) {
         return;
     }
-    for (std::size_t n = countOccurrences(line, "{title:"); n > 0 && line.size() <= kLinkLineLimit;
-         --n) {
+    for (std::size_t n = std::min(countOccurrences(line, "{title:"), kRoundLimit);
+         n > 0 && line.size() <= kLinkLineLimit; --n) {
         std::string label = between(line, "{title:", "url");
         std::string target = between(line, "url:", "}");
         replaceAll(line, "{title:" + label + "url:" + target + "}",

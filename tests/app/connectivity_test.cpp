@@ -15,7 +15,10 @@
 #include <QTest>
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
@@ -43,6 +46,17 @@ TEST(CheckNetwork, FalseForAForeignPageAnEmptyPageAndARefusedConnection) {
         ScopedDeployment base(&Deployment::serviceBase, site);
         EXPECT_FALSE(checkNetwork()) << site;
     }
+}
+
+// A probe page sent a byte a second would pass every "too slow" rule; past its limit the
+// probe has failed.
+TEST(CheckNetwork, FalseWhenThePageTricklesPastTheProbesLimit) {
+    SimProcess trickling({"--fault", "trickle"});
+    ASSERT_TRUE(trickling.started());
+    ScopedDeployment base(&Deployment::serviceBase, trickling.baseUrl());
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(checkNetwork());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kProbeTimeLimit + 3s);
 }
 
 TEST(NetworkStatus, TextsAndColours) {
@@ -138,6 +152,57 @@ TEST_F(NetworkWatchTest, ExitStopsTheProbesUnderWayAndTakesNoLateResult) {
     QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 5000);
 }
 
+// The address space this process may still take, as a limit on it: no room left for a new
+// thread's stack, enough for the event loop's small allocations.
+rlim_t roomForNoThread() {
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    return static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) +
+           2 * 1024 * 1024;
+}
+
+// Runs the watch with no thread to be had, then with threads again: true when no probe ran in
+// the first part and one reported on the status line in the second.
+bool watchOutlivesFailedThreadStarts(MainWindow& window, QLabel* statusLine) {
+    std::atomic<int> probes{0};
+    window.setNetworkProbe([&](std::stop_token) {
+        ++probes;
+        return false;
+    });
+    rlimit unlimited{};
+    getrlimit(RLIMIT_AS, &unlimited);
+    rlimit tight{roomForNoThread(), unlimited.rlim_max};
+    setrlimit(RLIMIT_AS, &tight);
+    window.startNetworkWatch(20ms);
+    QTest::qWait(300);
+    int probesWithoutThreads = probes.load();
+    setrlimit(RLIMIT_AS, &unlimited);
+    bool reported = QTest::qWaitFor(
+        [&] { return statusLine->text().startsWith(QStringLiteral("网络异常")); }, 5000);
+    return probesWithoutThreads == 0 && reported;
+}
+
+// With no thread to be had the ticks start no probe, and the watch goes on. Run in a process
+// of its own, since the limit is the process's.
+TEST_F(NetworkWatchTest, SurvivesProbesThatCannotStartAThread) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(watchOutlivesFailedThreadStarts(*m_window, statusLine()) ? 0 : 1),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(NetworkWatchTest, ExitDuringStartUpSkipsTheProbe) {
+    int probes = 0;
+    m_window->setNetworkProbe([&](std::stop_token) {
+        ++probes;
+        return true;
+    });
+    MessageRecorder recorder;
+    m_window->exitProgram();
+    m_window->checkNetworkAtStart();
+    EXPECT_EQ(probes, 0);
+    EXPECT_TRUE(recorder.messages().empty());
+}
+
 class StartUpProbe : public ::testing::Test {
 protected:
     void SetUp() override { std::filesystem::remove(programFile("1.ini")); }
@@ -209,6 +274,24 @@ TEST_F(StartUpProbe, WorkingNetworkTurnsTheStatusLineGreenAndTheWatchKeepsIt) {
                               20000);
     EXPECT_TRUE(
         statusLine(window)->styleSheet().contains(QStringLiteral("#ff0000"), Qt::CaseInsensitive));
+}
+
+// Trickling probes fail at their limit instead of filling every probe place, so the status
+// line turns red while the network is as good as gone.
+TEST_F(StartUpProbe, TricklingNetworkTurnsTheStatusLineRed) {
+    SimProcess sim;
+    SimProcess trickling({"--fault", "trickle"});
+    auto base = std::make_unique<ScopedDeployment>(&Deployment::serviceBase, sim.baseUrl());
+    MainWindow window;
+    window.startUp();
+    window.checkNetworkAtStart();
+    ASSERT_EQ(statusLine(window)->text(), QStringLiteral("网络正常"));
+    base.reset(); // the deployment as it was comes back first
+    base = std::make_unique<ScopedDeployment>(&Deployment::serviceBase, trickling.baseUrl());
+    window.startNetworkWatch(50ms);
+    QTRY_COMPARE_WITH_TIMEOUT(statusLine(window)->text(),
+                              QStringLiteral("网络异常[程序可能会运行报错，请检查您的电脑网络]"),
+                              20000);
 }
 
 TEST_F(StartUpProbe, NoNetworkTellsTheUserThenExitsThroughTheExitRoutine) {

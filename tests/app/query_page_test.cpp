@@ -651,4 +651,22 @@ TEST_F(QueryPageTest, FocusFrameMarksTheCodeBoxAndThePriceBoxPassesFocusOn) {
     EXPECT_TRUE(frame->isVisible());
 }
 
+// A history file that cannot be written (a full disk; here a folder stands in its place) is
+// told once, not at every look-up, and told again after a save has worked in between.
+TEST_F(QueryPageTest, HistoryThatCannotBeSavedIsToldOnce) {
+    useSimulator();
+    std::filesystem::create_directory(programFile(kHistoryFile));
+    query(QStringLiteral("sh600101"));
+    query(QStringLiteral("sh600102"));
+    ASSERT_EQ(m_messages.messages().size(), 1u);
+    EXPECT_TRUE(m_messages.messages()[0].text.startsWith(QStringLiteral("搜索记录未能保存")));
+    EXPECT_EQ(recentLabel(1), QStringLiteral("下跌股份"));
+    std::filesystem::remove(programFile(kHistoryFile));
+    query(QStringLiteral("sh600103"));
+    std::filesystem::remove(programFile(kHistoryFile));
+    std::filesystem::create_directory(programFile(kHistoryFile));
+    query(QStringLiteral("sh600101"));
+    EXPECT_EQ(m_messages.messages().size(), 2u);
+}
+
 } // namespace

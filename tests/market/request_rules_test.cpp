@@ -45,6 +45,8 @@ TEST(RequestRules, CollectSetCookiesTakesEachCookieBeforeItsAttributes) {
         {"HTTP/1.1 200 OK\r\nset-cookie: a=1\r\nX-Set-Cookie: b=2\r\n\r\n", ""},
         {"HTTP/1.1 200 OK\r\nSet-Cookie:  c=3 ;HttpOnly\r\n\r\n", "c=3"},
         {"HTTP/1.1 200 OK\r\nSet-Cookie: \r\nSet-Cookie: d=4\r\n\r\n", "d=4"},
+        // Without attributes every "Set-Cookie:" goes, also one that taking another out forms.
+        {"HTTP/1.1 200 OK\r\nSet-Cookie: Set-Set-Cookie:Cookie: e=5\r\n\r\n", "e=5"},
         {"HTTP/1.1 200 OK\r\n\r\n", ""},
     };
     for (const auto& [block, expected] : cases) {

@@ -146,6 +146,22 @@ TEST(ReadFile, MissingFileIsNothing) {
     EXPECT_FALSE(fileExists(testRoot() + "/missing"));
 }
 
+// A file past the bound (or one without end, such as a link to /dev/zero) is not taken into
+// memory; one at the bound is read whole.
+TEST(ReadFile, FileLargerThanTheBoundIsNothing) {
+    std::string folder = makeTestFolder("large-files");
+    std::string atBound = folder + "/at-bound";
+    std::string pastBound = folder + "/past-bound";
+    ASSERT_TRUE(writeFileAtomic(atBound, ""));
+    ASSERT_TRUE(writeFileAtomic(pastBound, ""));
+    fs::resize_file(atBound, kMaxReadBytes);
+    fs::resize_file(pastBound, kMaxReadBytes + 1);
+    fs::create_symlink("/dev/zero", folder + "/endless");
+    EXPECT_EQ(readFile(atBound).value_or("").size(), kMaxReadBytes);
+    EXPECT_FALSE(readFile(pastBound));
+    EXPECT_FALSE(readFile(folder + "/endless"));
+}
+
 TEST(ProgramFolder, ChoiceTable) {
     struct Case {
         ProgramFolderFacts facts;

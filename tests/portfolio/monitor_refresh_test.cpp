@@ -475,6 +475,23 @@ TEST(MonitorRefresh, RefusedConnectionGivesEmptyRepliesAndMissingRows) {
     EXPECT_EQ(refresh.title, "总盈亏：0元 岚湖股票监控");
 }
 
+// A server that sends a byte a second keeps each request under its "too slow" rule; the
+// refresh still ends within its limit, with the holdings it could not ask shown as missing,
+// instead of one request's time-out for every round of helpers.
+TEST(MonitorRefresh, TricklingServerCannotHoldTheRefreshPastItsLimit) {
+    SimProcess sim({"--fault", "trickle"});
+    ScopedDeployment base(&Deployment::serviceBase, sim.baseUrl());
+    std::vector<Holding> holdings(3 * kRefreshConnections, {"sh601988", "5.2", "1000"});
+    auto start = std::chrono::steady_clock::now();
+    RefreshReplies replies = fetchRefreshReplies(refreshRequestFor(holdings));
+    EXPECT_LT(std::chrono::steady_clock::now() - start,
+              kRefreshTimeLimit + std::chrono::seconds(3));
+    MonitorRefresh refresh = buildMonitorRefresh(holdings, replies);
+    for (std::size_t i = 0; i < holdings.size(); ++i) {
+        EXPECT_EQ(refresh.rows[i], (MonitorRow{"sh601988", "--", "--", "--"})) << i;
+    }
+}
+
 TEST(MonitorRefresh, CancelledBeforeStartAsksNothing) {
     CaptureServer server;
     ScopedDeployment base(&Deployment::serviceBase, server.url(""));

@@ -19,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTextBrowser>
 #include <QUrl>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,6 +31,14 @@ std::string field(std::string_view utf8, std::string_view salt = "Qx") {
 std::string pageWith(std::string_view version, std::string_view address, std::string_view notes) {
     return "<html><body><p>v ~" + field(version) + "~</p><p>d *" + field(address) + "*</p><p>n $" +
            field(notes) + "$</p><p>later ~AAAA~ ignored</p></body></html>";
+}
+
+std::string unclosedTags(std::size_t bytes) {
+    std::string tags;
+    while (tags.size() < bytes) {
+        tags += "<div>";
+    }
+    return tags;
 }
 
 TEST(UpdateVerdict, Table) {
@@ -52,6 +61,9 @@ TEST(UpdateVerdict, Table) {
         {"page without fields", std::string("<html>维护中</html>"), UpdateOutcome::CheckFailed,
          "获取失败..."},
         {"a field missing its pair", std::string("~AB~ *CD* $EF"), UpdateOutcome::CheckFailed,
+         "获取失败..."},
+        {"fields behind 200 KiB of unclosed tags",
+         unclosedTags(200 * 1024) + pageWith("1.1", "a", "b"), UpdateOutcome::CheckFailed,
          "获取失败..."},
     };
     for (const Case& c : cases) {
@@ -175,6 +187,24 @@ TEST_F(UpdatePageTest, UnreachablePageIsAFailedCheckNotNews) {
     runCheckAndWait(); // the test environment's services answer nowhere
     EXPECT_EQ(result()->text(), QStringLiteral("获取失败..."));
     EXPECT_TRUE(details()->isHidden());
+}
+
+// A hostile or broken page is read beside the window within its bounds and answers as a failed
+// check, whatever its size up to the largest reply a transfer keeps.
+TEST_F(UpdatePageTest, PageOfUnclosedTagsIsAFailedCheck) {
+    for (std::size_t bytes : {std::size_t{200 * 1024}, std::size_t{4 * 1024 * 1024 - 4096}}) {
+        std::string replies = makeTestFolder("unclosed-" + std::to_string(bytes));
+        std::filesystem::create_directories(replies + "/lanhu-monitor");
+        ASSERT_TRUE(writeFileAtomic(replies + "/lanhu-monitor/update.html",
+                                    unclosedTags(bytes) + pageWith("1.1", "a", "b")));
+        SimProcess sim({"--replies", replies});
+        ScopedDeployment base(&Deployment::serviceBase, sim.baseUrl());
+        runCheckAndWait();
+        EXPECT_EQ(result()->text(), QStringLiteral("获取失败...")) << bytes;
+        EXPECT_TRUE(details()->isHidden()) << bytes;
+        EXPECT_TRUE(
+            m_page.findChild<QPushButton*>(QStringLiteral("超级按钮_用户购卡4"))->isEnabled());
+    }
 }
 
 TEST_F(UpdatePageTest, NetworkDownTellsTheUserAndFetchesNothing) {

@@ -55,4 +55,17 @@ TEST(MarkupToHtml, NestedLinkTargetsDoNotGrowWithoutBound) {
     EXPECT_LT(markupToHtml(*text).size(), 1024u * 1024u);
 }
 
+// Every round searches the whole line; a line of thousands of tokens converts the first
+// rounds' worth and keeps the rest as written instead of taking time with the square of its
+// length.
+TEST(MarkupToHtml, TokensPastTheRoundLimitStayAsWritten) {
+    std::string markup;
+    std::string converted;
+    for (int i = 0; i < 1000; ++i) {
+        markup += "{B:" + std::to_string(i) + "}";
+        converted += i < 64 ? "<b>" + std::to_string(i) + "</b>" : "{B:" + std::to_string(i) + "}";
+    }
+    EXPECT_EQ(markupToHtml(markup), "<font color=\"#\">" + converted + "</font>\r\n");
+}
+
 } // namespace

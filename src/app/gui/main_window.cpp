@@ -258,6 +258,10 @@ void MainWindow::startMonitoringFromPage() {
 }
 
 void MainWindow::checkNetworkAtStart() {
+    // An exit asked for while the window started up (a logout, a kill request) has run.
+    if (m_exiting) {
+        return;
+    }
     showStatus(kProbingStatus);
     setNetworkPagesEnabled(false);
     bool started =
@@ -306,9 +310,10 @@ void MainWindow::setNetworkProbe(NetworkProbe probe) {
 }
 
 // Probes run beside the window and may overlap; a result reaches the status line on this
-// thread, and none arrives once the window has begun to exit.
+// thread, and none arrives once the window has begun to exit. When the system has no thread to
+// give, this probe is skipped and the watch tries again at its next tick.
 void MainWindow::probeNetwork() {
-    if (m_probes.running() >= kMaxProbesAtOnce) {
+    if (m_exiting || m_probes.running() >= kMaxProbesAtOnce) {
         return;
     }
     m_probes.run<bool>([probe = m_probe](std::stop_token stop) { return probe(stop); },

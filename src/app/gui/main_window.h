@@ -37,7 +37,7 @@ public:
     // at once. Until it answers the status line reads "正在检测网络…" in grey and the pages that
     // need the network are closed. With a network the status line turns green, those pages
     // open and the background watch starts; without one the user is told and the program ends
-    // through the exit routine.
+    // through the exit routine. Nothing once the exit routine has run.
     void checkNetworkAtStart();
 
     // Re-probes the network every `interval` in the background and keeps the status line

@@ -446,11 +446,18 @@ void QueryPage::setRefreshInterval(int milliseconds) {
     }
 }
 
-// A failed write is not reported: the history in memory is still right, and the next visit
-// of the page reloads whatever the file holds.
+// A failed write (a full disk) is told once until a write succeeds again, so an automatic
+// refresh does not repeat it; the history in memory stays right for this run.
 void QueryPage::recordSearch(const HistoryEntry& entry) {
     m_history.record(entry.code, entry.name);
-    saveSearchHistory(m_history);
+    WriteResult saved = saveSearchHistory(m_history);
+    if (!saved && !m_historySaveFailureTold) {
+        showMessageWindow(QStringLiteral("提示"),
+                          QStringLiteral("搜索记录未能保存。\r\n原因：%1")
+                              .arg(QString::fromStdString(saved.reason())),
+                          QStringLiteral("确定"));
+    }
+    m_historySaveFailureTold = !saved;
     refreshRecentLabels();
 }
 

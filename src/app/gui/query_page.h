@@ -96,6 +96,7 @@ private:
     QList<QLabel*> m_recentLabels;
 
     SearchHistory m_history;
+    bool m_historySaveFailureTold = false;
     // Set from the moment a look-up starts until its outcome has been shown, a notice
     // included, so a tick or a click in between never starts a second one beside it.
     bool m_queryRunning = false;

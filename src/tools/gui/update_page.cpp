@@ -3,7 +3,6 @@
 #include "market/http_request.h"
 #include "market/quote_urls.h"
 #include "platform/gui/shell.h"
-#include "platform/html_text.h"
 #include "platform/system_name.h"
 #include "platform/temp_pages.h"
 #include "tools/update_check.h"
@@ -97,27 +96,28 @@ void UpdatePage::checkForUpdate() {
         emit checkFinished();
         return;
     }
-    // The download runs beside the window so a slow host never freezes it; the button waits
-    // for the answer so two checks cannot cross.
-    bool started = m_jobs.run<std::optional<std::string>>(
-        [url = serviceUrl(Service::UpdatePage)](std::stop_token stop) {
+    // The download and the reading of the page run beside the window so neither a slow host
+    // nor a hostile page freezes it; the button waits for the answer so two checks cannot
+    // cross.
+    bool started = m_jobs.run<UpdateVerdict>(
+        [url = serviceUrl(Service::UpdatePage),
+         ownVersion = m_ownVersion.toStdString()](std::stop_token stop) {
             std::string bytes = httpGetBytes(url, stop);
-            return bytes.empty() ? std::nullopt : std::optional<std::string>(std::move(bytes));
+            return judgeUpdatePage(bytes.empty() ? std::nullopt
+                                                 : std::optional<std::string>(std::move(bytes)),
+                                   ownVersion, stop);
         },
-        [this](std::optional<std::string> pageBytes) { showVerdict(pageBytes); });
+        [this](const UpdateVerdict& verdict) { showVerdict(verdict); });
     if (started) {
         m_checkButton->setEnabled(false);
     } else {
-        showVerdict(std::nullopt);
+        showVerdict(judgeUpdatePage(std::nullopt, m_ownVersion.toStdString()));
     }
 }
 
-void UpdatePage::showVerdict(const std::optional<std::string>& pageBytes) {
+void UpdatePage::showVerdict(const UpdateVerdict& verdict) {
     m_checkButton->setEnabled(true);
-    m_pageText->setPlainText(
-        pageBytes ? QString::fromStdString(htmlToPlainText(decodePageText(*pageBytes)))
-                  : QString());
-    UpdateVerdict verdict = judgeUpdatePage(pageBytes, m_ownVersion.toStdString());
+    m_pageText->setPlainText(QString::fromStdString(verdict.pageText));
     m_result->setText(QString::fromStdString(verdict.resultText));
     m_result->setStyleSheet(textColourRule(verdict.rgb));
     m_result->show();

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform/gui/background_jobs.h"
+#include "tools/update_check.h"
 
 #include <QWidget>
 #include <functional>
-#include <optional>
 #include <string>
 
 class QLabel;
@@ -38,7 +38,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void showVerdict(const std::optional<std::string>& pageBytes);
+    void showVerdict(const UpdateVerdict& verdict);
     void showWindows7NoticeIfNeeded();
 
     QString m_ownVersion;
