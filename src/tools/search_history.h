@@ -42,5 +42,9 @@ private:
 // Loads the history file from the program folder; empty when it is missing or unreadable.
 SearchHistory loadSearchHistory();
 
+// The history file in the program folder. The folder depends on the environment, so a write
+// on a job thread takes the path from the thread that starts it.
+std::string searchHistoryPath();
+
 // Writes the history file whole; false when it could not be written.
-bool saveSearchHistory(const SearchHistory& history);
+bool saveSearchHistory(const SearchHistory& history, const std::string& path = searchHistoryPath());

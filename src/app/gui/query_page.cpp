@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -89,6 +90,15 @@ QueryPage::QueryPage(QWidget* parent) : QWidget(parent) {
     buildChartControls();
     buildCalculator();
     buildWorkingStorage();
+}
+
+// The page's jobs end with it; a change of the history that had to wait for a write still
+// in progress is written here, once that write is done.
+QueryPage::~QueryPage() {
+    m_jobs.stopAll();
+    if (m_historyChangedMeanwhile) {
+        saveSearchHistory(m_history);
+    }
 }
 
 void QueryPage::buildInput() {
@@ -446,16 +456,45 @@ void QueryPage::setRefreshInterval(int milliseconds) {
     }
 }
 
-// A failed write is not reported: the history in memory is still right, and the next visit
-// of the page reloads whatever the file holds.
+// Auto-refresh looks up the same stock every 5 s, which leaves the history as it was: the file
+// is written only when the history changed.
 void QueryPage::recordSearch(const HistoryEntry& entry) {
+    std::string before = m_history.text();
     m_history.record(entry.code, entry.name);
-    saveSearchHistory(m_history);
+    if (m_history.text() != before) {
+        writeHistoryFile();
+    }
     refreshRecentLabels();
 }
 
+// A failed write is not reported: the history in memory is still right, and the next visit
+// of the page reloads whatever the file holds.
+void QueryPage::writeHistoryFile() {
+    if (m_historyWriting) {
+        m_historyChangedMeanwhile = true;
+        return;
+    }
+    m_historyWriting = true;
+    bool started =
+        m_jobs.run<bool>([history = m_history, path = searchHistoryPath()](
+                             std::stop_token) { return saveSearchHistory(history, path); },
+                         [this](bool) {
+                             m_historyWriting = false;
+                             if (std::exchange(m_historyChangedMeanwhile, false)) {
+                                 writeHistoryFile();
+                             }
+                         });
+    if (!started) {
+        m_historyWriting = false;
+        saveSearchHistory(m_history);
+    }
+}
+
+// While a write is still to come the file is older than the history in memory, which stays.
 void QueryPage::loadSearchHistory() {
-    m_history = ::loadSearchHistory();
+    if (!m_historyWriting) {
+        m_history = ::loadSearchHistory();
+    }
     refreshRecentLabels();
 }
 
