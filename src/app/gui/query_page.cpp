@@ -297,6 +297,8 @@ void QueryPage::startQuery(QueryTrigger trigger) {
 // chart controls and the auto-refresh rule, the result frame last.
 void QueryPage::showQueryResult(const std::optional<StockQueryResult>& result, QueryTrigger trigger,
                                 const QString& code, std::uint64_t chartRequest) {
+    // The requests are done: a notice shown now must not find the button still busy.
+    showBusy(false);
     if (!result) {
         showNoQuote(trigger, code);
         finishQuery();
