@@ -11,81 +11,103 @@ struct KnownSecurity {
     std::string_view name;
     bool isIndex;
     double previousClose;
-    std::string_view englishName = {};
+    std::string_view englishName = {}; // Hong Kong only
 };
 
+constexpr bool kIndex = true;
+constexpr bool kListed = false;
+
+// The securities the simulator lists: the program's samples, the main indexes, a few dozen
+// shares and funds of the mainland exchanges and a few Hong Kong shares. Like the real
+// services it knows nothing else, so a mistyped code gets their "no such code" answers.
 // sz002999 is made up: its name's first character is GBK B3 7E, so every reply for it holds a
 // "~" byte inside the name, which catches a client that cuts the reply before decoding it.
 constexpr std::array kKnown = {
-    KnownSecurity{"sh601988", "中国银行", false, 5.48},
-    KnownSecurity{"sz000858", "五粮液", false, 152.30},
-    KnownSecurity{"sh000001", "上证指数", true, 3085.52},
-    KnownSecurity{"sh600519", "贵州茅台", false, 1688.00},
-    KnownSecurity{"sz000001", "平安银行", false, 10.95},
-    KnownSecurity{"sz399001", "深证成指", true, 9562.18},
-    KnownSecurity{"hk00700", "腾讯控股", false, 380.20, "TENCENT"},
-    KnownSecurity{"sz002999", "硚口精工", false, 18.88},
+    // Indexes.
+    KnownSecurity{"sh000001", "上证指数", kIndex, 3085.52},
+    KnownSecurity{"sz399001", "深证成指", kIndex, 9562.18},
+    KnownSecurity{"sz399006", "创业板指", kIndex, 1850.36},
+    KnownSecurity{"sh000300", "沪深300", kIndex, 3552.17},
+    KnownSecurity{"sh000016", "上证50", kIndex, 2451.80},
+    KnownSecurity{"sh000688", "科创50", kIndex, 781.45},
+    KnownSecurity{"sz399005", "中小100", kIndex, 5903.62},
+    KnownSecurity{"bj899050", "北证50", kIndex, 902.33},
+    // Shanghai shares.
+    KnownSecurity{"sh601988", "中国银行", kListed, 5.48},
+    KnownSecurity{"sh600519", "贵州茅台", kListed, 1688.00},
+    KnownSecurity{"sh600036", "招商银行", kListed, 33.52},
+    KnownSecurity{"sh600000", "浦发银行", kListed, 7.21},
+    KnownSecurity{"sh601318", "中国平安", kListed, 45.63},
+    KnownSecurity{"sh600030", "中信证券", kListed, 20.12},
+    KnownSecurity{"sh600900", "长江电力", kListed, 27.85},
+    KnownSecurity{"sh601398", "工商银行", kListed, 5.62},
+    KnownSecurity{"sh601857", "中国石油", kListed, 8.54},
+    KnownSecurity{"sh600276", "恒瑞医药", kListed, 45.07},
+    KnownSecurity{"sh600887", "伊利股份", kListed, 28.03},
+    KnownSecurity{"sh601012", "隆基绿能", kListed, 20.55},
+    KnownSecurity{"sh688111", "金山办公", kListed, 280.10},
+    KnownSecurity{"sh688981", "中芯国际", kListed, 45.20},
+    // Shenzhen shares.
+    KnownSecurity{"sz000858", "五粮液", kListed, 152.30},
+    KnownSecurity{"sz000001", "平安银行", kListed, 10.95},
+    KnownSecurity{"sz000002", "万科A", kListed, 7.83},
+    KnownSecurity{"sz000333", "美的集团", kListed, 65.40},
+    KnownSecurity{"sz000651", "格力电器", kListed, 38.16},
+    KnownSecurity{"sz002415", "海康威视", kListed, 32.08},
+    KnownSecurity{"sz002594", "比亚迪", kListed, 221.50},
+    KnownSecurity{"sz300059", "东方财富", kListed, 13.52},
+    KnownSecurity{"sz300750", "宁德时代", kListed, 190.66},
+    KnownSecurity{"sz002999", "硚口精工", kListed, 18.88},
+    // Beijing shares.
+    KnownSecurity{"bj830799", "艾融软件", kListed, 25.10},
+    KnownSecurity{"bj430047", "诺思兰德", kListed, 12.05},
+    // Funds.
+    KnownSecurity{"sh510300", "沪深300ETF", kListed, 3.61},
+    KnownSecurity{"sh510050", "上证50ETF", kListed, 2.52},
+    KnownSecurity{"sh588000", "科创50ETF", kListed, 0.95},
+    KnownSecurity{"sh513050", "中概互联网ETF", kListed, 1.05},
+    KnownSecurity{"sh511880", "银华日利", kListed, 100.51},
+    KnownSecurity{"sz159915", "创业板ETF", kListed, 1.90},
+    KnownSecurity{"sz159919", "沪深300ETF", kListed, 3.72},
+    // Hong Kong shares.
+    KnownSecurity{"hk00700", "腾讯控股", kListed, 380.20, "TENCENT"},
+    KnownSecurity{"hk09988", "阿里巴巴-SW", kListed, 75.35, "BABA-SW"},
+    KnownSecurity{"hk03690", "美团-W", kListed, 110.40, "MEITUAN-W"},
+    KnownSecurity{"hk01810", "小米集团-W", kListed, 18.02, "XIAOMI-W"},
+    KnownSecurity{"hk00941", "中国移动", kListed, 70.15, "CHINA MOBILE"},
+    KnownSecurity{"hk00005", "汇丰控股", kListed, 65.25, "HSBC HOLDINGS"},
 };
 
 struct ExchangeShape {
     std::string_view prefix;
-    std::size_t digits;
     Exchange exchange;
-    std::string_view indexLead; // digits that start an index code on this exchange
 };
 
 constexpr std::array kExchanges = {
-    ExchangeShape{"sh", 6, Exchange::Shanghai, "000"},
-    ExchangeShape{"sz", 6, Exchange::Shenzhen, "399"},
-    ExchangeShape{"bj", 6, Exchange::Beijing, "899"},
-    ExchangeShape{"hk", 5, Exchange::HongKong, ""},
+    ExchangeShape{"sh", Exchange::Shanghai},
+    ExchangeShape{"sz", Exchange::Shenzhen},
+    ExchangeShape{"bj", Exchange::Beijing},
+    ExchangeShape{"hk", Exchange::HongKong},
 };
-
-constexpr std::array<std::string_view, 30> kSyllables = {
-    "华", "信", "科", "达", "通", "天", "宏", "远", "新", "海", "瑞", "安", "恒", "泰", "金",
-    "龙", "盛", "光", "明", "中", "东", "南", "兴", "正", "德", "嘉", "利", "硚", "鑫", "源",
-};
-constexpr std::array<std::string_view, 10> kSuffixes = {
-    "科技", "股份", "电子", "医药", "能源", "银行", "控股", "材料", "智能", "传媒",
-};
-
-bool allDigits(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 double roundCents(double value) {
     return std::round(value * 100.0) / 100.0;
 }
 
-std::string generatedName(std::string_view code, bool isIndex) {
-    std::uint64_t hash = hashText(code);
-    std::string name(kSyllables[hash % kSyllables.size()]);
-    name += kSyllables[(hash / kSyllables.size()) % kSyllables.size()];
-    name += isIndex ? "指数" : kSuffixes[(hash >> 20) % kSuffixes.size()];
-    return name;
-}
-
-std::optional<Security> shapedSecurity(std::string_view code) {
+Security securityOf(const KnownSecurity& known) {
+    Security security;
+    security.code = std::string(known.code);
+    security.digits = std::string(known.code.substr(2));
+    security.name = std::string(known.name);
+    security.englishName = std::string(known.englishName);
+    security.isIndex = known.isIndex;
+    security.previousClose = known.previousClose;
     for (const auto& shape : kExchanges) {
-        std::string_view digits = code.substr(std::min(code.size(), shape.prefix.size()));
-        if (!code.starts_with(shape.prefix) || digits.size() != shape.digits ||
-            !allDigits(digits)) {
-            continue;
+        if (known.code.starts_with(shape.prefix)) {
+            security.exchange = shape.exchange;
         }
-        Security security;
-        security.code = std::string(code);
-        security.digits = std::string(digits);
-        security.exchange = shape.exchange;
-        security.isIndex = !shape.indexLead.empty() && digits.starts_with(shape.indexLead);
-        security.name = generatedName(code, security.isIndex);
-        security.englishName = "HK" + security.digits;
-        std::uint64_t hash = hashText(code, 7);
-        security.previousClose = security.isIndex
-                                     ? 1000.0 + static_cast<double>(hash % 400000) / 100
-                                     : 3.0 + static_cast<double>(hash % 9700) / 100;
-        return security;
     }
-    return std::nullopt;
+    return security;
 }
 
 // Stocks stop at ten percent either side of yesterday's close, as on the mainland exchanges.
@@ -148,27 +170,17 @@ std::uint64_t hashText(std::string_view text, std::uint64_t seed) {
 std::optional<Security> findSecurity(std::string_view code) {
     for (const auto& known : kKnown) {
         if (known.code == code) {
-            auto security = shapedSecurity(code);
-            security->name = std::string(known.name);
-            security->englishName = std::string(known.englishName);
-            security->isIndex = known.isIndex;
-            security->previousClose = known.previousClose;
-            return security;
+            return securityOf(known);
         }
     }
-    return shapedSecurity(code);
+    return std::nullopt;
 }
 
 PriceBook::Walk& PriceBook::walkOf(const Security& security) {
-    // Every code ever asked for keeps its walk; a client looping over made-up codes must not
-    // grow the simulator without end, so past a bound the book starts afresh.
-    constexpr std::size_t kMaxWalks = 4096;
+    // Only listed securities have walks, so the book stays as small as the list.
     auto found = m_walks.find(security.code);
     if (found != m_walks.end()) {
         return found->second;
-    }
-    if (m_walks.size() >= kMaxWalks) {
-        m_walks.clear();
     }
     SeededRandom random(hashText(security.code, m_seed));
     QuoteState state = openingState(security, random);

@@ -23,9 +23,9 @@ struct Security {
     double previousClose = 0;
 };
 
-// A handful of real names for the samples the program ships with; any other code of an
-// exchange's shape (sh/sz/bj and six digits, hk and five) gets a generated name. Anything
-// else, upper-case prefixes included, is unknown as it is to the real services.
+// The fixed list of securities the simulator knows: the program's samples, the main indexes,
+// a few dozen mainland shares and funds and a few Hong Kong shares, with their real names.
+// Anything else, upper-case prefixes included, is unknown as it is to the real services.
 std::optional<Security> findSecurity(std::string_view code);
 
 // Today's session so far.

@@ -21,5 +21,5 @@ std::string staleResultLine(std::string_view code, const LocalTime& when) {
     std::array<char, 16> clock{};
     std::snprintf(clock.data(), clock.size(), "%02d:%02d:%02d", when.hour, when.minute,
                   when.second);
-    return std::string(clock.data()) + " 查询" + std::string(code) + "未得到行情，以下为上次结果";
+    return std::string(clock.data()) + " 未查到" + std::string(code) + "，以下为上次结果";
 }

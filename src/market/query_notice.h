@@ -31,5 +31,5 @@ private:
 bool tickMayQuery(std::string_view codeBoxText, std::string_view lastAskedCode);
 
 // The page's status line after a look-up of `code` at `when` gave no quote while the result
-// area still shows an earlier one: "09:31:05 查询sh60198未得到行情，以下为上次结果".
+// area still shows an earlier one: "09:31:05 未查到sh60198，以下为上次结果".
 std::string staleResultLine(std::string_view code, const LocalTime& when);

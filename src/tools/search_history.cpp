@@ -109,12 +109,16 @@ std::vector<std::vector<std::string>> SearchHistory::listRows() const {
     return rows;
 }
 
+std::string searchHistoryPath() {
+    return programFile(kFileName);
+}
+
 SearchHistory loadSearchHistory() {
     SearchHistory history;
-    history.loadBytes(readFile(programFile(kFileName)).value_or(std::string()));
+    history.loadBytes(readFile(searchHistoryPath()).value_or(std::string()));
     return history;
 }
 
-WriteResult saveSearchHistory(const SearchHistory& history) {
-    return writeFileAtomic(programFile(kFileName), history.toBytes());
+WriteResult saveSearchHistory(const SearchHistory& history, const std::string& path) {
+    return writeFileAtomic(path, history.toBytes());
 }

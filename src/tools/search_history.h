@@ -44,5 +44,10 @@ private:
 // Loads the history file from the program folder; empty when it is missing or unreadable.
 SearchHistory loadSearchHistory();
 
+// The history file in the program folder. The folder depends on the environment, so a write
+// on a job thread takes the path from the thread that starts it.
+std::string searchHistoryPath();
+
 // Writes the history file whole; says why when it could not be written.
-WriteResult saveSearchHistory(const SearchHistory& history);
+WriteResult saveSearchHistory(const SearchHistory& history,
+                              const std::string& path = searchHistoryPath());

@@ -31,6 +31,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -154,6 +155,12 @@ protected:
         ASSERT_TRUE(finished.count() > 0 || finished.wait(kWaitMilliseconds)) << code.toStdString();
     }
 
+    // The file is written off the window thread, after the page has shown the look-up.
+    std::string historyOnceWritten() {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !m_page.writingHistory(); }, kWaitMilliseconds));
+        return historyText();
+    }
+
     static QColor textColour(QWidget* widget, QPalette::ColorRole role) {
         return widget->palette().color(role);
     }
@@ -258,7 +265,7 @@ TEST_F(QueryPageTest, GoodQueryFillsThePageRecordsItAndShowsTheChart) {
     query(QStringLiteral("sh601988"));
     EXPECT_EQ(nameLabel()->text(), QStringLiteral("中国银行  601988"));
     EXPECT_EQ(grid()->item(0, 1)->text(), QStringLiteral("中国银行"));
-    EXPECT_EQ(historyText(), "sh601988/中国银行/\r\n");
+    EXPECT_EQ(historyOnceWritten(), "sh601988/中国银行/\r\n");
     EXPECT_EQ(recentLabels(), (QStringList{"中国银行", "", "", "", ""}));
     EXPECT_FALSE(chart()->pixmap().isNull());
     for (const char* name : {"外形框1", "组合框1", "标签_日常任务_玄冥神殿4", "选择框A1"}) {
@@ -278,7 +285,7 @@ TEST_F(QueryPageTest, HongKongCodeShowsHeadlineGridChartAndEntersTheHistory) {
     EXPECT_TRUE(grid()->item(8, 1)->text().endsWith(QStringLiteral("万手")));
     EXPECT_TRUE(grid()->item(10, 1)->text().contains(QLatin1Char('/')));
     EXPECT_FALSE(chart()->pixmap().isNull());
-    EXPECT_EQ(historyText(), "hk00700/腾讯控股/\r\n");
+    EXPECT_EQ(historyOnceWritten(), "hk00700/腾讯控股/\r\n");
     EXPECT_TRUE(m_messages.messages().empty());
 }
 
@@ -341,7 +348,7 @@ TEST_F(QueryPageTest, CodeWithoutQuoteMarksThePageAsEarlierAndSaysTheCodeMayBeWr
     const QString gridName = grid()->item(0, 1)->text();
     const QString gridPrice = grid()->item(1, 1)->text();
     const qint64 picture = chart()->pixmap().cacheKey();
-    const std::string history = historyText();
+    const std::string history = historyOnceWritten();
     for (const char* code : {"sh60198", "SH601988", "601988", "sh601988x"}) {
         m_messages.clear();
         query(QString::fromUtf8(code));
@@ -357,8 +364,26 @@ TEST_F(QueryPageTest, CodeWithoutQuoteMarksThePageAsEarlierAndSaysTheCodeMayBeWr
         EXPECT_EQ(grid()->item(0, 1)->text(), gridName) << code;
         EXPECT_EQ(grid()->item(1, 1)->text(), gridPrice) << code;
         EXPECT_EQ(chart()->pixmap().cacheKey(), picture) << code;
-        EXPECT_EQ(historyText(), history) << code;
+        EXPECT_EQ(historyOnceWritten(), history) << code;
     }
+}
+
+// Auto-refresh looks up the same stock every 5 s; the file stays as it is.
+TEST_F(QueryPageTest, TheHistoryFileIsWrittenOnlyWhenItsContentChanges) {
+    useSimulator();
+    query(QStringLiteral("sh601988"));
+    ASSERT_EQ(historyOnceWritten(), "sh601988/中国银行/\r\n");
+    struct stat first {};
+    ASSERT_EQ(::stat(programFile(kHistoryFile).c_str(), &first), 0);
+    query(QStringLiteral("sh601988"));
+    EXPECT_FALSE(m_page.writingHistory());
+    QTest::qWait(100);
+    struct stat second {};
+    ASSERT_EQ(::stat(programFile(kHistoryFile).c_str(), &second), 0);
+    EXPECT_EQ(second.st_ino, first.st_ino);
+    // A new stock changes it, and it is written again.
+    query(QStringLiteral("sz000858"));
+    EXPECT_EQ(historyOnceWritten(), "sh601988/中国银行/\r\nsz000858/五粮液/\r\n");
 }
 
 TEST_F(QueryPageTest, LookingUpABAKeepsOneLineEachWithTheLatestLast) {
@@ -366,7 +391,7 @@ TEST_F(QueryPageTest, LookingUpABAKeepsOneLineEachWithTheLatestLast) {
     for (const char* code : {"sh601988", "sz000858", "sh601988"}) {
         query(QString::fromUtf8(code));
     }
-    EXPECT_EQ(historyText(), "sz000858/五粮液/\r\nsh601988/中国银行/\r\n");
+    EXPECT_EQ(historyOnceWritten(), "sz000858/五粮液/\r\nsh601988/中国银行/\r\n");
     EXPECT_EQ(recentLabels(), (QStringList{"中国银行", "五粮液", "", "", ""}));
 }
 
@@ -391,7 +416,7 @@ TEST_F(QueryPageTest, RecordingRewritesTheFileByItsRules) {
         writeHistory(c.before);
         m_page.pageShown();
         query(QStringLiteral("sh601988"));
-        EXPECT_EQ(historyText(), c.after) << c.what;
+        EXPECT_EQ(historyOnceWritten(), c.after) << c.what;
     }
 }
 

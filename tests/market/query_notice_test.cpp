@@ -57,7 +57,7 @@ TEST(TickMayQuery, OnlyWhenTheBoxHoldsTheCodeLastAskedFor) {
 
 TEST(StaleResultLine, NamesTheTimeAndTheCode) {
     EXPECT_EQ(staleResultLine("sh60198", LocalTime{2024, 5, 10, 9, 31, 5}),
-              "09:31:05 查询sh60198未得到行情，以下为上次结果");
+              "09:31:05 未查到sh60198，以下为上次结果");
 }
 
 } // namespace

@@ -73,15 +73,21 @@ TEST(QuoteSim, ChangeFieldsMatchThePriceAndPreviousClose) {
     EXPECT_EQ(formatFixed2(toDouble(quote->price) - previousClose), quote->change);
 }
 
-TEST(QuoteSim, CodesOfAnExchangeShapeGetGeneratedNames) {
+TEST(QuoteSim, ListedIndexesFundsAndSharesOfEveryExchangeHaveTheirNames) {
     SimProcess sim;
     ASSERT_TRUE(sim.started());
-    for (std::string code : {"sz300750", "bj830799", "sh688111", "hk09988"}) {
-        auto quote = parseTencentReply(rawHttpGet(sim.port(), "/q=" + code).body);
-        ASSERT_TRUE(quote.has_value()) << code;
-        EXPECT_FALSE(quote->name.empty());
-        EXPECT_EQ(quote->code, code);
-        EXPECT_TRUE(parseSinaReply(rawHttpGet(sim.port(), "/list=" + code).body).has_value());
+    const KnownCode listed[] = {
+        {"sz300750", "宁德时代"},   {"bj830799", "艾融软件"},   {"sh688111", "金山办公"},
+        {"hk09988", "阿里巴巴-SW"}, {"sh510300", "沪深300ETF"}, {"sz399006", "创业板指"},
+    };
+    for (const KnownCode& known : listed) {
+        auto quote = parseTencentReply(rawHttpGet(sim.port(), "/q=" + known.code).body);
+        ASSERT_TRUE(quote.has_value()) << known.code;
+        EXPECT_EQ(quote->name, known.name);
+        EXPECT_EQ(quote->code, known.code);
+        auto detail = parseSinaReply(rawHttpGet(sim.port(), "/list=" + known.code).body);
+        ASSERT_TRUE(detail.has_value()) << known.code;
+        EXPECT_EQ(detail->name, known.name);
     }
 }
 
@@ -105,7 +111,9 @@ TEST(QuoteSim, HongKongCodesGetSinasHongKongLayout) {
 TEST(QuoteSim, UnknownCodesGetTheServicesNoSuchCodeAnswers) {
     SimProcess sim;
     ASSERT_TRUE(sim.started());
-    for (std::string code : {"SH601988", "sh60198", "sh6019881", "xx123456", "601988", ""}) {
+    // Well-formed codes that are not listed are as unknown as mistyped ones.
+    for (std::string code : {"SH601988", "sh60198", "sh6019881", "xx123456", "601988", "",
+                             "sh600002", "hk99999", "bj830798"}) {
         RawResponse tencent = rawHttpGet(sim.port(), "/q=" + code);
         EXPECT_EQ(tencent.status, 200);
         EXPECT_EQ(tencent.body, "v_pv_none_match=\"1\";\n") << code;

@@ -4,9 +4,11 @@
 #include "app/single_instance.h"
 #include "platform/gui/termination.h"
 #include "program_info.h"
+#include "ui/gui/qt_translations.h"
 
 #include <QApplication>
 #include <QPointer>
+#include <QTranslator>
 #include <optional>
 
 int main(int argc, char* argv[]) {
@@ -22,6 +24,10 @@ int main(int argc, char* argv[]) {
     // Only the exit routine ends the program: the main window hides in the tray, and notices
     // and message windows come and go meanwhile.
     QApplication::setQuitOnLastWindowClosed(false);
+    QTranslator qtChineseTexts;
+    if (loadQtChineseTexts(qtChineseTexts)) {
+        QApplication::installTranslator(&qtChineseTexts);
+    }
     // A second copy ends here, silently and before it has shown anything.
     ensureSingleInstance();
     QPointer<MainWindow> window = new MainWindow;

@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -89,6 +90,15 @@ QueryPage::QueryPage(QWidget* parent) : QWidget(parent) {
     buildChartControls();
     buildCalculator();
     buildWorkingStorage();
+}
+
+// The page's jobs end with it; a change of the history that had to wait for a write still
+// in progress is written here, once that write is done.
+QueryPage::~QueryPage() {
+    m_jobs.stopAll();
+    if (m_historyChangedMeanwhile) {
+        saveSearchHistory(m_history);
+    }
 }
 
 void QueryPage::buildInput() {
@@ -287,6 +297,8 @@ void QueryPage::startQuery(QueryTrigger trigger) {
 // chart controls and the auto-refresh rule, the result frame last.
 void QueryPage::showQueryResult(const std::optional<StockQueryResult>& result, QueryTrigger trigger,
                                 const QString& code, std::uint64_t chartRequest) {
+    // The requests are done: a notice shown now must not find the button still busy.
+    showBusy(false);
     if (!result) {
         showNoQuote(trigger, code);
         finishQuery();
@@ -446,11 +458,44 @@ void QueryPage::setRefreshInterval(int milliseconds) {
     }
 }
 
+// Auto-refresh looks up the same stock every 5 s, which leaves the history as it was: the file
+// is written only when the history changed.
+void QueryPage::recordSearch(const HistoryEntry& entry) {
+    std::string before = m_history.text();
+    m_history.record(entry.code, entry.name);
+    if (m_history.text() != before) {
+        writeHistoryFile();
+    }
+    refreshRecentLabels();
+}
+
+// A failed write is not reported: the history in memory is still right, and the next visit
+// of the page reloads whatever the file holds.
+void QueryPage::writeHistoryFile() {
+    if (m_historyWriting) {
+        m_historyChangedMeanwhile = true;
+        return;
+    }
+    m_historyWriting = true;
+    bool started =
+        m_jobs.run<WriteResult>([history = m_history, path = searchHistoryPath()](
+                                    std::stop_token) { return saveSearchHistory(history, path); },
+                                [this](WriteResult saved) {
+                                    m_historyWriting = false;
+                                    tellHistorySaveOutcome(saved);
+                                    if (std::exchange(m_historyChangedMeanwhile, false)) {
+                                        writeHistoryFile();
+                                    }
+                                });
+    if (!started) {
+        m_historyWriting = false;
+        tellHistorySaveOutcome(saveSearchHistory(m_history));
+    }
+}
+
 // A failed write (a full disk) is told once until a write succeeds again, so an automatic
 // refresh does not repeat it; the history in memory stays right for this run.
-void QueryPage::recordSearch(const HistoryEntry& entry) {
-    m_history.record(entry.code, entry.name);
-    WriteResult saved = saveSearchHistory(m_history);
+void QueryPage::tellHistorySaveOutcome(const WriteResult& saved) {
     if (!saved && !m_historySaveFailureTold) {
         showMessageWindow(QStringLiteral("提示"),
                           QStringLiteral("搜索记录未能保存。\r\n原因：%1")
@@ -458,11 +503,13 @@ void QueryPage::recordSearch(const HistoryEntry& entry) {
                           QStringLiteral("确定"));
     }
     m_historySaveFailureTold = !saved;
-    refreshRecentLabels();
 }
 
+// While a write is still to come the file is older than the history in memory, which stays.
 void QueryPage::loadSearchHistory() {
-    m_history = ::loadSearchHistory();
+    if (!m_historyWriting) {
+        m_history = ::loadSearchHistory();
+    }
     refreshRecentLabels();
 }
 

@@ -25,6 +25,7 @@ class QueryPage : public QWidget {
     Q_OBJECT
 public:
     explicit QueryPage(QWidget* parent = nullptr);
+    ~QueryPage() override;
 
     // The tab control has just made this page current.
     void pageShown();
@@ -38,6 +39,9 @@ public:
     void loadChart();
 
     QCheckBox* autoRefreshBox() const { return m_autoRefresh; } // 选择框A1
+
+    // True while the history file is being written behind a look-up.
+    bool writingHistory() const { return m_historyWriting; }
 
 signals:
     // A look-up has shown its outcome (a notice included) and the page takes the next one.
@@ -75,6 +79,8 @@ private:
     void setRefreshInterval(int milliseconds);
 
     void recordSearch(const HistoryEntry& entry);
+    void writeHistoryFile();
+    void tellHistorySaveOutcome(const WriteResult& saved);
     void loadSearchHistory();
     void refreshRecentLabels();
     void openRecentEntry(int k);
@@ -97,6 +103,10 @@ private:
 
     SearchHistory m_history;
     bool m_historySaveFailureTold = false;
+    // The history file is written by a job, one write at a time; a change made meanwhile is
+    // written when that write ends. Until then the file is older than m_history.
+    bool m_historyWriting = false;
+    bool m_historyChangedMeanwhile = false;
     // Set from the moment a look-up starts until its outcome has been shown, a notice
     // included, so a tick or a click in between never starts a second one beside it.
     bool m_queryRunning = false;
