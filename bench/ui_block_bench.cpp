@@ -47,7 +47,7 @@ int main(int argc, char* argv[]) {
     standIn.serviceBase = sim.baseUrl();
     replaceDeployment(standIn);
     QApplication app(argc, argv);
-    MonitorWindow window({[] { return holdings(); }, false, {}});
+    MonitorWindow window({[] { return holdings(); }, false, {}, {}});
     window.show();
 
     QElapsedTimer clock;

@@ -61,6 +61,7 @@ std::string tencentQuoteStamp(const Quote& quote);
 struct QuoteStamp {
     std::string code;
     std::string stamp;
+    bool operator==(const QuoteStamp&) const = default;
 };
 
 // How long into its trading day an exchange's quotes may still carry yesterday's date: the

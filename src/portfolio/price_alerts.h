@@ -70,6 +70,7 @@ struct AlertQuote {
     std::string name;
     std::string price;
     std::string changePercent;
+    bool operator==(const AlertQuote&) const = default;
 };
 
 class PriceAlerts {
