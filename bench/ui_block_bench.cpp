@@ -37,9 +37,11 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     standIn.serviceBase = sim.baseUrl();
+    // Measured at any hour, not only while the exchanges trade.
+    standIn.marketHours = "ignore";
     replaceDeployment(standIn);
     QApplication app(argc, argv);
-    MonitorWindow window({[] { return benchHoldings(kHoldings); }, false, {}});
+    MonitorWindow window({[] { return benchHoldings(kHoldings); }, false, {}, {}});
     window.show();
 
     QElapsedTimer clock;

@@ -113,8 +113,10 @@ Security securityOf(const KnownSecurity& known) {
 // Stocks stop at ten percent either side of yesterday's close, as on the mainland exchanges.
 constexpr double kPriceLimit = 0.10;
 
+// Each quote moves the price by up to one percent, so within a minute of 5-second refreshes
+// a line set half a percent from the price is usually crossed: a demo shows an alert firing.
 void step(QuoteState& state, SeededRandom& random, bool isIndex) {
-    double move = state.price * random.between(-20, 20) * 0.0002;
+    double move = state.price * random.between(-50, 50) * 0.0002;
     double limitUp = state.previousClose * (1 + kPriceLimit);
     double limitDown = state.previousClose * (1 - kPriceLimit);
     state.price = std::clamp(roundCents(state.price + move), std::max(0.01, limitDown), limitUp);

@@ -22,6 +22,7 @@ Deployment deploymentFromEnvironment() {
     value.serviceBase = variable("LANHU_SERVICE_BASE");
     value.probeMarker = variable("LANHU_PROBE_MARKER");
     value.benchProbe = variable("LANHU_BENCH_PROBE");
+    value.marketHours = variable("LANHU_MARKET_HOURS");
     value.home = variable("HOME");
     value.dataHome = variable("XDG_DATA_HOME");
     value.configHome = variable("XDG_CONFIG_HOME");

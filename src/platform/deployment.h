@@ -7,10 +7,13 @@
 // reads variables while something else changes them, and a test sets what it needs here
 // instead of changing the environment. An unset variable and an empty one are the same: empty.
 struct Deployment {
-    std::string programHome;      // LANHU_HOME: the program folder
-    std::string serviceBase;      // LANHU_SERVICE_BASE: one http://host:port for every service
-    std::string probeMarker;      // LANHU_PROBE_MARKER: the probe page's marker phrase
-    std::string benchProbe;       // LANHU_BENCH_PROBE: bench/run's timing marks
+    std::string programHome; // LANHU_HOME: the program folder
+    std::string serviceBase; // LANHU_SERVICE_BASE: one http://host:port for every service
+    std::string probeMarker; // LANHU_PROBE_MARKER: the probe page's marker phrase
+    std::string benchProbe;  // LANHU_BENCH_PROBE: bench/run's timing marks
+    // LANHU_MARKET_HOURS: "ignore" lets the monitor refresh around the clock, for demos and
+    // checks against the simulator outside trading hours.
+    std::string marketHours;
     std::string home;             // HOME
     std::string dataHome;         // XDG_DATA_HOME
     std::string configHome;       // XDG_CONFIG_HOME

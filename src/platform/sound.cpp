@@ -92,7 +92,7 @@ void closeAudio() {
 
 } // namespace
 
-SoundLoopStart startSoundLoop(const std::string& path) {
+SoundLoopStart startSoundLoop(const std::string& path, int plays) {
     SoundLoopStart start;
     if (g_music != nullptr) {
         start.error = "another sound is playing";
@@ -108,7 +108,7 @@ SoundLoopStart startSoundLoop(const std::string& path) {
         closeAudio();
         return start;
     }
-    if (sdl.playMusic(music, -1) != 0) {
+    if (sdl.playMusic(music, plays) != 0) {
         start.error = sdlError("cannot play " + path);
         sdl.freeMusic(music);
         closeAudio();

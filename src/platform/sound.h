@@ -18,7 +18,7 @@ public:
     SoundLoop& operator=(const SoundLoop&) = delete;
 
 private:
-    friend SoundLoopStart startSoundLoop(const std::string& path);
+    friend SoundLoopStart startSoundLoop(const std::string& path, int plays);
     SoundLoop() = default;
 };
 
@@ -27,9 +27,10 @@ struct SoundLoopStart {
     std::string error;               // why not, for the log
 };
 
-// Starts looping the file (MP3, Ogg, WAV, ...). Fails for a missing or undecodable file, when
-// no audio output can be opened, and while another loop plays.
-SoundLoopStart startSoundLoop(const std::string& path);
+// Starts looping the file (MP3, Ogg, WAV, ...), over and over or `plays` times. Fails for a
+// missing or undecodable file, when no audio output can be opened, and while another loop
+// plays. A loop that has played its times stays open until destroyed.
+SoundLoopStart startSoundLoop(const std::string& path, int plays = -1);
 
 // True while a started loop is playing. Lets a test see the music run exactly as long as the
 // alarm's message is open.

@@ -105,40 +105,17 @@ DecodedHoldings decodeHoldingsFile(std::string_view bytes) {
     return decoded;
 }
 
-std::string damagedCopyPath(const std::string& path, std::string_view bytes) {
-    std::string base = path + ".damaged";
-    std::string candidate = base;
-    for (int n = 2;; ++n) {
-        if (!fileExists(candidate) || readFile(candidate) == bytes) {
-            return candidate;
-        }
-        candidate = base + "." + std::to_string(n);
-    }
-}
-
 HoldingsLoad HoldingsStore::load(const std::string& path) {
     m_rows.clear();
     m_current = -1;
-    HoldingsLoad result;
-    if (!fileExists(path)) {
-        return result;
-    }
-    result.found = true;
-    std::optional<std::string> bytes = readFile(path);
-    if (!bytes) {
-        result.damaged = true;
-        return result;
-    }
-    DecodedHoldings decoded = decodeHoldingsFile(*bytes);
-    m_rows = std::move(decoded.rows);
-    result.damaged = decoded.damaged;
-    if (result.damaged) {
-        std::string copy = damagedCopyPath(path, *bytes);
-        if (writeFileAtomic(copy, *bytes)) {
-            result.keptCopy = copy;
-        }
-    }
-    return result;
+    return loadOwnFile(
+        path,
+        [this](std::string_view bytes) {
+            DecodedHoldings decoded = decodeHoldingsFile(bytes);
+            m_rows = std::move(decoded.rows);
+            return decoded.damaged;
+        },
+        kHoldingsFileLimit);
 }
 
 WriteResult HoldingsStore::save(const std::string& path) const {
@@ -172,13 +149,5 @@ bool HoldingsStore::removeCurrent() {
 }
 
 std::optional<std::string> damagedFileNotice(const HoldingsLoad& load, std::size_t rowsRead) {
-    if (!load.damaged) {
-        return std::nullopt;
-    }
-    std::string text = "自选股文件 1.ini 已损坏，只读出了其中完整的 " + std::to_string(rowsRead) +
-                       " 条记录。\r\n\r\n";
-    if (load.keptCopy.empty()) {
-        return text + "原文件无法另存，之后的保存会覆盖它。";
-    }
-    return text + "原文件已原样另存为：\r\n" + load.keptCopy;
+    return damagedFileNotice("自选股文件 1.ini", load, rowsRead);
 }

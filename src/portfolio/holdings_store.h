@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/files.h"
+#include "portfolio/own_file.h"
 
 #include <cstddef>
 #include <optional>
@@ -36,19 +37,18 @@ struct DecodedHoldings {
 
 DecodedHoldings decodeHoldingsFile(std::string_view bytes);
 
-struct HoldingsLoad {
-    bool found = false;   // the file existed and could be read
-    bool damaged = false; // see DecodedHoldings::damaged
-    // Where the damaged file's original bytes were kept; empty when that copy failed.
-    std::string keptCopy;
-};
+// damaged: see DecodedHoldings::damaged.
+using HoldingsLoad = OwnFileLoad;
+
+// The longest holdings file read: about eighty thousand rows of the longest cells.
+inline constexpr std::size_t kHoldingsFileLimit = 64u << 20;
 
 // The ordered holdings with the current (selected) row, -1 when none is selected.
 class HoldingsStore {
 public:
     // Replaces the rows by those of the file; a missing file leaves the store empty. A damaged
     // file still gives every whole row it holds, and its bytes are first copied beside it
-    // (see damagedCopyPath) so the next save cannot overwrite them unseen.
+    // (see loadOwnFile) so the next save cannot overwrite them unseen.
     HoldingsLoad load(const std::string& path);
 
     // Writes every row in the file format, replacing the file in one step.
@@ -69,10 +69,6 @@ private:
     std::vector<Holding> m_rows;
     int m_current = -1;
 };
-
-// "1.ini.damaged" beside the file, or, when a different earlier copy already sits there,
-// the first of "1.ini.damaged.2", ".3" … that is free or holds the same bytes.
-std::string damagedCopyPath(const std::string& path, std::string_view bytes);
 
 // What the user is told, once, after a load found the file damaged; nothing otherwise.
 std::optional<std::string> damagedFileNotice(const HoldingsLoad& load, std::size_t rowsRead);

@@ -4,6 +4,7 @@
 #include "market/numbers.h"
 #include "market/quote.h"
 #include "market/quote_urls.h"
+#include "portfolio/day_profit.h"
 
 #include <algorithm>
 #include <array>
@@ -26,7 +27,7 @@ constexpr CellColours kRising{0xFF0000, 0xFFFFFF};
 constexpr CellColours kUnchanged{0x000000, 0xFFFFFF};
 constexpr CellColours kTotal{0x000000, 0xD9B611};
 
-enum Column { Name, Price, Change, Profit };
+enum Column { Name, Price, Change, Profit, DayProfit };
 
 // The design sets no colour for a fall or for a profit under one yuan, so such a cell kept
 // whatever its position showed before: a stock that rose and then fell stayed red. Those
@@ -71,23 +72,31 @@ struct HoldingRow {
     std::vector<CellColourEntry> colours;
 };
 
+// Today's figure takes the profit column's colours, by its whole yuan.
+CellColours dayProfitColours(std::optional<std::int64_t> fen) {
+    return profitColours(fen ? static_cast<float>(*fen / 100) : 0.0f);
+}
+
 HoldingRow quotedRow(int row, const Holding& holding, const Quote& quote) {
     float profit = profitOf(quote.price, holding.buyPrice, holding.quantity);
     Trend trend = trendOf(toDouble(quote.changePercent));
     CellColours trendCells = trendColours(trend);
-    return {
-        {quote.name, quote.price, changeText(quote.changePercent, trend), plainNumberText(profit)},
-        {{row, Profit, profitColours(profit)},
-         {row, Change, trendCells},
-         {row, Price, trendCells},
-         {row, Name, trendCells}}};
+    std::optional<std::int64_t> today = dayProfitFen(quote.change, holding.quantity);
+    return {{quote.name, quote.price, changeText(quote.changePercent, trend),
+             plainNumberText(profit), dayProfitText(today)},
+            {{row, Profit, profitColours(profit)},
+             {row, Change, trendCells},
+             {row, Price, trendCells},
+             {row, Name, trendCells},
+             {row, DayProfit, dayProfitColours(today)}}};
 }
 
 // A holding without a quote (unknown code, wrong prefix, failed transfer) keeps its place,
 // so the rows, their colours and the total stay in step with the holdings.
 HoldingRow missingRow(int row, const Holding& holding) {
-    HoldingRow missing{
-        {holding.code, std::string(kMissing), std::string(kMissing), std::string(kMissing)}, {}};
+    HoldingRow missing{{holding.code, std::string(kMissing), std::string(kMissing),
+                        std::string(kMissing), std::string(kMissing)},
+                       {}};
     for (int column = 0; column < kMonitorColumns; ++column) {
         missing.colours.push_back({row, column, kListDefaultColours});
     }
@@ -114,15 +123,15 @@ IndexLine indexLineOf(const Quote& index) {
             static_cast<double>(toSingle(index.change)) > kTrendTolerance};
 }
 
-void appendTotalRow(MonitorRefresh& refresh) {
+void appendTotalRow(MonitorRefresh& refresh, std::optional<std::int64_t> dayTotal) {
     std::vector<std::string> profits;
     for (const MonitorRow& row : refresh.rows) {
         profits.push_back(row[Profit]);
     }
     int total = static_cast<int>(refresh.rows.size());
-    refresh.rows.push_back({"", "", "总盈亏：", totalProfitText(profits)});
+    refresh.rows.push_back({"", "", "总盈亏：", totalProfitText(profits), dayProfitText(dayTotal)});
     for (int column = 0; column < kMonitorColumns; ++column) {
-        bool carriesTotal = column == Change || column == Profit;
+        bool carriesTotal = column == Change || column == Profit || column == DayProfit;
         refresh.colours.push_back({total, column, carriesTotal ? kTotal : kListDefaultColours});
     }
     refresh.title = "总盈亏：" + refresh.rows.back()[Profit] + "元 岚湖股票监控";
@@ -315,12 +324,19 @@ std::string totalProfitText(const std::vector<std::string>& profitTexts) {
 MonitorRefresh buildMonitorRefresh(const std::vector<Holding>& holdings,
                                    const RefreshReplies& replies) {
     MonitorRefresh refresh;
+    std::vector<std::optional<std::int64_t>> dayProfits;
     for (std::size_t i = 0; i < holdings.size(); ++i) {
         int row = static_cast<int>(i);
         std::optional<Quote> quote =
             i < replies.quotes.size() ? parseTencentReply(replies.quotes[i]) : std::nullopt;
         HoldingRow shown =
             quote ? quotedRow(row, holdings[i], *quote) : missingRow(row, holdings[i]);
+        if (quote) {
+            dayProfits.push_back(dayProfitFen(quote->change, holdings[i].quantity));
+            refresh.quotes.push_back(
+                {holdings[i].code, quote->name, quote->price, quote->changePercent});
+            refresh.stamps.push_back({holdings[i].code, tencentQuoteStamp(*quote)});
+        }
         refresh.rows.push_back(std::move(shown.cells));
         refresh.colours.insert(refresh.colours.end(), shown.colours.begin(), shown.colours.end());
         if (i < replies.indexes.size()) {
@@ -330,7 +346,7 @@ MonitorRefresh buildMonitorRefresh(const std::vector<Holding>& holdings,
         }
     }
     if (!refresh.rows.empty()) {
-        appendTotalRow(refresh);
+        appendTotalRow(refresh, dayProfitTotal(dayProfits));
     }
     return refresh;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "portfolio/holdings_store.h"
+#include "portfolio/market_hours.h"
+#include "portfolio/price_alerts.h"
 #include "ui/rgb.h"
 
 #include <array>
@@ -46,7 +48,10 @@ struct CellColourEntry {
     bool operator==(const CellColourEntry&) const = default;
 };
 
-inline constexpr int kMonitorColumns = 4;
+// Name, price, change, profit and today's profit ("当日盈亏").
+inline constexpr int kMonitorColumns = 5;
+inline constexpr int kProfitColumn = 3;
+inline constexpr int kDayProfitColumn = 4;
 using MonitorRow = std::array<std::string, kMonitorColumns>;
 
 struct IndexLine {
@@ -61,6 +66,10 @@ struct MonitorRefresh {
     std::vector<CellColourEntry> colours; // in the order they are set
     std::optional<std::string> title;     // nothing: the title stays as it is
     std::optional<IndexLine> indexLine;   // nothing: the index line stays as it is
+    // Every holding that got a quote, in holdings order, for the price alerts and the market
+    // hours (the quotes' own date and time).
+    std::vector<AlertQuote> quotes;
+    std::vector<QuoteStamp> stamps;
     bool operator==(const MonitorRefresh&) const = default;
 };
 

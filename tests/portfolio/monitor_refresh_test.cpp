@@ -95,9 +95,10 @@ TEST(MonitorRefresh, RowsColoursTotalTitleAndIndexLineOfTheDesignExamples) {
         holdings, repliesOf({tencentReply("sh601988", "中国银行", "5.50", "0.10", "1.85"),
                              tencentReply("sz000858", "五粮液", "150.00", "-3.06", "-2.00")}));
     ASSERT_EQ(refresh.rows.size(), 3u);
-    EXPECT_EQ(refresh.rows[0], (MonitorRow{"中国银行", "5.50", "↑1.85%", "284.50018"}));
-    EXPECT_EQ(refresh.rows[1], (MonitorRow{"五粮液", "150.00", "↓-2.00%", "-14185.011"}));
-    EXPECT_EQ(refresh.rows[2], (MonitorRow{"", "", "总盈亏：", "-13900.51082"}));
+    EXPECT_EQ(refresh.rows[0], (MonitorRow{"中国银行", "5.50", "↑1.85%", "284.50018", "100.00"}));
+    EXPECT_EQ(refresh.rows[1],
+              (MonitorRow{"五粮液", "150.00", "↓-2.00%", "-14185.011", "-7650.00"}));
+    EXPECT_EQ(refresh.rows[2], (MonitorRow{"", "", "总盈亏：", "-13900.51082", "-7550.00"}));
     EXPECT_EQ(refresh.title, "总盈亏：-13900.51082元 岚湖股票监控");
     ASSERT_TRUE(refresh.indexLine);
     EXPECT_EQ(refresh.indexLine->text, "上证指数  3085.52  12.30（0.40%）");
@@ -112,6 +113,15 @@ TEST(MonitorRefresh, RowsColoursTotalTitleAndIndexLineOfTheDesignExamples) {
         EXPECT_EQ(map.coloursAt(2, column), column == 2 ? kTotalCell : kListDefaultColours);
     }
     EXPECT_EQ(map.coloursAt(2, 3), kTotalCell);
+    // Today's profit is coloured as the profit is, and its total as the total.
+    EXPECT_EQ(map.coloursAt(0, 4), kWhiteOnGain);
+    EXPECT_EQ(map.coloursAt(1, 4), kWhiteOnLoss);
+    EXPECT_EQ(map.coloursAt(2, 4), kTotalCell);
+    // The quotes go on to the alerts and the market hours.
+    EXPECT_EQ(refresh.quotes, (std::vector<AlertQuote>{{"sh601988", "中国银行", "5.50", "1.85"},
+                                                       {"sz000858", "五粮液", "150.00", "-2.00"}}));
+    ASSERT_EQ(refresh.stamps.size(), 2u);
+    EXPECT_EQ(refresh.stamps[0].code, "sh601988");
 }
 
 TEST(MonitorRefresh, TotalOfTheShownTextsAndItsTitle) {
@@ -216,9 +226,10 @@ TEST(MonitorRefresh, MissingQuoteInTheMiddleKeepsItsPlaceAndCountsZero) {
             repliesOf({tencentReply("sh601988", "中国银行", "5.50", "0.10", "1.85"), broken,
                        tencentReply("sz000858", "五粮液", "150.00", "0.00", "0.00")}));
         ASSERT_EQ(refresh.rows.size(), 4u);
-        EXPECT_EQ(refresh.rows[1], (MonitorRow{"sx123456", "--", "--", "--"}));
+        EXPECT_EQ(refresh.rows[1], (MonitorRow{"sx123456", "--", "--", "--", "--"}));
         EXPECT_EQ(refresh.rows[2][0], "五粮液");
         EXPECT_EQ(refresh.rows[3][3], "-13900.51082");
+        EXPECT_EQ(refresh.rows[3][4], "100.00") << "a row without a quote adds nothing today";
         CellColourMap map = coloursAfter({refresh});
         EXPECT_EQ(map.coloursAt(2, 3), kWhiteOnLoss) << "the row after keeps its own colours";
         EXPECT_EQ(map.coloursAt(2, 0), kBlack);
@@ -471,7 +482,7 @@ TEST(MonitorRefresh, RefusedConnectionGivesEmptyRepliesAndMissingRows) {
     EXPECT_EQ(replies.quotes, std::vector<std::string>{""});
     EXPECT_EQ(replies.indexes, std::vector<std::string>{""});
     MonitorRefresh refresh = buildMonitorRefresh(holdings, replies);
-    EXPECT_EQ(refresh.rows[0], (MonitorRow{"sh601988", "--", "--", "--"}));
+    EXPECT_EQ(refresh.rows[0], (MonitorRow{"sh601988", "--", "--", "--", "--"}));
     EXPECT_EQ(refresh.title, "总盈亏：0元 岚湖股票监控");
 }
 

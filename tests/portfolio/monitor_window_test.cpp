@@ -83,6 +83,8 @@ protected:
     void SetUp() override {
         m_home = makeTestFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
         m_homeEnv = std::make_unique<ScopedDeployment>(&Deployment::programHome, m_home);
+        // Refreshes at any hour; the market hours have their own test.
+        m_hoursEnv = std::make_unique<ScopedDeployment>(&Deployment::marketHours, "ignore");
         ASSERT_TRUE(writeFileAtomic(
             m_home + "/1.ini",
             encodeHoldingsFile({{"sh601988", "5.2", "1000"}, {"sz000858", "155.52", "2500"}})));
@@ -116,7 +118,7 @@ protected:
 
     // A monitor of the given holdings without a main window around it.
     QPointer<MonitorWindow> openStandalone(std::vector<Holding> holdings) {
-        startMonitoring({[holdings] { return holdings; }, true, {}});
+        startMonitoring({[holdings] { return holdings; }, true, {}, {}});
         return openMonitor();
     }
 
@@ -128,6 +130,7 @@ protected:
 
     std::string m_home;
     std::unique_ptr<ScopedDeployment> m_homeEnv;
+    std::unique_ptr<ScopedDeployment> m_hoursEnv;
     QPointer<MainWindow> m_main;
     MessageRecorder m_messages;
 };
@@ -142,9 +145,10 @@ TEST_F(MonitorTest, OpensWithItsDesignAndShowsRowsAndTitleAfterOneRefresh) {
     ASSERT_TRUE(monitor);
     EXPECT_TRUE(monitorWindowExists());
     EXPECT_EQ(monitor->windowTitle(), QStringLiteral("岚湖监控小窗"));
-    EXPECT_EQ(monitor->size(), QSize(387, 345));
+    // The design's 387 wide, and 90 more for "当日盈亏".
+    EXPECT_EQ(monitor->size(), QSize(387 + 90, 345));
     int screenWidth = monitor->screen()->geometry().width();
-    EXPECT_EQ(monitor->pos(), QPoint(screenWidth - 387 - 100, 100));
+    EXPECT_EQ(monitor->pos(), QPoint(screenWidth - 477 - 100, 100));
 
     auto* indexLine = control<QLabel>(monitor, "标签1");
     EXPECT_EQ(indexLine->text(), QStringLiteral("获取中..."));
@@ -162,7 +166,7 @@ TEST_F(MonitorTest, OpensWithItsDesignAndShowsRowsAndTitleAfterOneRefresh) {
     EXPECT_TRUE(control<QPushButton>(monitor, "xls按钮1")->isHidden());
 
     auto* list = control<QTableWidget>(monitor, "超级列表框1");
-    EXPECT_EQ(list->geometry(), QRect(-1, 70, 387, 345 - 17));
+    EXPECT_EQ(list->geometry(), QRect(-1, 70, 477, 345 - 17));
     EXPECT_EQ(list->rowCount(), 0);
     const struct {
         const char* header;
@@ -171,9 +175,10 @@ TEST_F(MonitorTest, OpensWithItsDesignAndShowsRowsAndTitleAfterOneRefresh) {
     } columns[] = {{"名称", 100, Qt::AlignLeft},
                    {"现价", 80, Qt::AlignRight},
                    {"涨跌%", 80, Qt::AlignRight},
-                   {"盈亏额", 120, Qt::AlignRight}};
-    ASSERT_EQ(list->columnCount(), 4);
-    for (int c = 0; c < 4; ++c) {
+                   {"盈亏额", 120, Qt::AlignRight},
+                   {"当日盈亏", 90, Qt::AlignRight}};
+    ASSERT_EQ(list->columnCount(), 5);
+    for (int c = 0; c < 5; ++c) {
         EXPECT_EQ(list->horizontalHeaderItem(c)->text(), QString::fromUtf8(columns[c].header));
         EXPECT_EQ(list->columnWidth(c), columns[c].width);
     }
@@ -188,7 +193,7 @@ TEST_F(MonitorTest, OpensWithItsDesignAndShowsRowsAndTitleAfterOneRefresh) {
     EXPECT_EQ(cellText(list, 0, 0), QStringLiteral("中国银行"));
     EXPECT_EQ(cellText(list, 1, 0), QStringLiteral("五粮液"));
     EXPECT_EQ(cellText(list, 2, 2), QStringLiteral("总盈亏："));
-    for (int c = 0; c < 4; ++c) {
+    for (int c = 0; c < 5; ++c) {
         EXPECT_EQ(list->item(0, c)->textAlignment() & Qt::AlignHorizontal_Mask,
                   int(columns[c].alignment));
     }
@@ -378,6 +383,93 @@ TEST_F(MonitorTest, MissingOpacityFileNeverMakesTheMonitorInvisible) {
     QTRY_COMPARE_WITH_TIMEOUT(qRound(monitor->windowOpacity() * 255), 200, kGenerousMs);
 }
 
+TEST_F(MonitorTest, TodaysProfitColumnHidesAndShowsAndTheChoiceIsKept) {
+    QPointer<MonitorWindow> monitor = openStandalone({{"sh601988", "5.2", "1000"}});
+    ASSERT_TRUE(monitor);
+    auto* list = control<QTableWidget>(monitor, "超级列表框1");
+    EXPECT_FALSE(list->isColumnHidden(4));
+    monitor->setDayProfitShown(false);
+    EXPECT_TRUE(list->isColumnHidden(4));
+    EXPECT_EQ(monitor->width(), 387);
+    EXPECT_EQ(list->columnWidth(3), 120) << "no other column shrinks";
+    EXPECT_EQ(readFile(m_home + "/jklb.ini"), "sort=none\r\ndayprofit=0\r\n");
+    EXPECT_FALSE(fileExists(m_home + "/1.ini.damaged"));
+    closeMonitorWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QPointer<MonitorWindow> again = openStandalone({{"sh601988", "5.2", "1000"}});
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->width(), 387);
+    EXPECT_TRUE(control<QTableWidget>(again, "超级列表框1")->isColumnHidden(4));
+    again->setDayProfitShown(true);
+    EXPECT_EQ(again->width(), 477);
+}
+
+TEST_F(MonitorTest, HeaderClicksSortTheRowsWithTheTotalLastAndTheOrderIsKept) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.started());
+    ScopedDeployment base(&Deployment::serviceBase, sim.baseUrl());
+    QPointer<MonitorWindow> monitor = openStandalone(
+        {{"sh601988", "5.2", "1000"}, {"sh600519", "1600", "100"}, {"sz000001", "10", "100"}});
+    ASSERT_TRUE(monitor);
+    ASSERT_TRUE(refreshOnce(*monitor));
+    auto* list = control<QTableWidget>(monitor, "超级列表框1");
+    auto names = [list] {
+        QStringList shown;
+        for (int row = 0; row < list->rowCount(); ++row) {
+            shown << cellText(list, row, 0);
+        }
+        return shown;
+    };
+    EXPECT_EQ(names(), (QStringList{"中国银行", "贵州茅台", "平安银行", ""}));
+    QHeaderView* header = list->horizontalHeader();
+    emit header->sectionClicked(1); // price, the largest first
+    EXPECT_EQ(names(), (QStringList{"贵州茅台", "平安银行", "中国银行", ""}));
+    EXPECT_EQ(cellText(list, 3, 2), QStringLiteral("总盈亏："));
+    emit header->sectionClicked(1);
+    EXPECT_EQ(names(), (QStringList{"中国银行", "平安银行", "贵州茅台", ""}));
+    ASSERT_TRUE(refreshOnce(*monitor));
+    EXPECT_EQ(names(), (QStringList{"中国银行", "平安银行", "贵州茅台", ""}));
+    EXPECT_EQ(readFile(m_home + "/jklb.ini"), "sort=1,asc\r\ndayprofit=1\r\n");
+    emit header->sectionClicked(0); // names in GBK order: 贵 平 中
+    EXPECT_EQ(names(), (QStringList{"贵州茅台", "平安银行", "中国银行", ""}));
+}
+
+TEST_F(MonitorTest, OutsideTradingHoursItRefreshesOnceAndThenWaitsWithoutAsking) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.started());
+    ScopedDeployment base(&Deployment::serviceBase, sim.baseUrl());
+    ScopedDeployment tradingHours(&Deployment::marketHours, "");
+    struct Case {
+        const char* what;
+        WallClock::time_point at;
+    };
+    using namespace std::chrono;
+    // 2024-03-16 is a Saturday; 2024-03-15 a Friday whose quotes (the simulator's, dated the
+    // real today) say another day: a holiday.
+    const Case cases[] = {
+        {"weekend", sys_days{year(2024) / March / 16} + hours(2)},
+        {"holiday", sys_days{year(2024) / March / 15} + hours(2)},
+        {"night", sys_days{year(2024) / March / 15} + hours(14)},
+    };
+    for (const Case& c : cases) {
+        setClockForTesting([at = c.at] { return at; });
+        QPointer<MonitorWindow> monitor = openStandalone({{"sh601988", "5.2", "1000"}});
+        ASSERT_TRUE(monitor) << c.what;
+        auto* line = control<QLabel>(monitor, "标签_休市");
+        EXPECT_TRUE(line->isHidden()) << c.what;
+        ASSERT_TRUE(refreshOnce(*monitor)) << c.what << ": the first refresh shows the prices";
+        EXPECT_EQ(control<QTableWidget>(monitor, "超级列表框1")->rowCount(), 2) << c.what;
+        monitor->refreshMonitor();
+        EXPECT_FALSE(monitor->refreshRunning()) << c.what << ": nothing asked";
+        EXPECT_TRUE(monitor->waitingForMarket()) << c.what;
+        EXPECT_FALSE(line->isHidden()) << c.what;
+        EXPECT_EQ(line->text(), QStringLiteral("休市中，开盘后自动刷新"));
+        closeMonitorWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST(OpacitySetting, FileTextToSliderPosition) {
     struct Case {
         std::optional<std::string> text;
@@ -456,11 +548,22 @@ TEST_F(MonitorExportTest, ChoiceOfferedWithItsTwoButtons) {
 }
 
 TEST_F(MonitorExportTest, SpreadsheetIsTheListAsShownByteForByte) {
+    m_monitor->setDayProfitShown(false);
     chooseExport(1);
     ASSERT_EQ(m_messages.messages().size(), 2u);
     EXPECT_EQ(m_messages.messages()[1].text, QStringLiteral("xls表格文件已保存到桌面"));
     EXPECT_EQ(readFile(m_desktop + "/岚湖盈亏额导出2022年10月16日9时5分7秒.xls"),
               readFile(testDataPath("monitor_export.xls")));
+}
+
+TEST_F(MonitorExportTest, SpreadsheetCarriesTodaysProfitWhileItShows) {
+    chooseExport(1);
+    std::optional<std::string> xls =
+        readFile(m_desktop + "/岚湖盈亏额导出2022年10月16日9时5分7秒.xls");
+    ASSERT_TRUE(xls);
+    EXPECT_NE(xls->find("colspan='5'"), std::string::npos);
+    EXPECT_NE(xls->find(utf8ToGbk("<th>当日盈亏</th>")), std::string::npos);
+    EXPECT_NE(xls->find("<td>100.00</td>"), std::string::npos);
 }
 
 TEST_F(MonitorExportTest, PictureIsTheOuterFrameWithTheCaptionAndOnTheClipboard) {

@@ -7,6 +7,7 @@
 #include "app/gui/skin_style.h"
 #include "app/gui/tray_icon.h"
 #include "market/quote_urls.h"
+#include "platform/clock.h"
 #include "platform/folders.h"
 #include "platform/gui/shell.h"
 #include "platform/job_runner.h"
@@ -16,8 +17,10 @@
 #include "portfolio/gui/monitor_window.h"
 #include "portfolio/monitor_registry.h"
 #include "portfolio/opacity_setting.h"
+#include "portfolio/tray_tip.h"
 #include "program_info.h"
 #include "tools/gui/alarm_controls.h"
+#include "tools/gui/alert_bell.h"
 #include "tools/gui/reset_dialog.h"
 #include "tools/gui/update_page.h"
 #include "ui/gui/browser_menu.h"
@@ -88,6 +91,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     buildCaptionStrip();
     buildStatusLine();
     m_tray = new TrayIcon(this);
+    m_alertBell = new AlertBell(this);
     connect(m_tray, &TrayIcon::showMainProgramRequested, this, &MainWindow::showMainProgram);
     connect(m_tray, &TrayIcon::aboutRequested, this, &MainWindow::showAbout);
     connect(m_tray, &TrayIcon::exitRequested, this, &MainWindow::exitProgram);
@@ -252,9 +256,40 @@ void MainWindow::startMonitoringFromPage() {
          m_settingsPage->edgeHidingBox()->isChecked(),
          [self] {
              if (self && !self->m_exiting) {
+                 self->m_tray->setTip({});
                  self->showMainProgram();
              }
+         },
+         [self](const MonitorRefresh& refresh) {
+             if (self) {
+                 self->onMonitorRefreshed(refresh);
+             }
          }});
+}
+
+// Each refresh: the alerts it set off pop up (with one ring when the user wants sound), and
+// the tray's tip tells the totals or the failure.
+void MainWindow::onMonitorRefreshed(const MonitorRefresh& refresh) {
+    std::vector<AlertFiring> firings = m_holdingsPage->observeQuotes(refresh.quotes);
+    if (!firings.empty()) {
+        // One popup for the refresh: popups of one moment would lie on top of each other.
+        std::string text;
+        for (const AlertFiring& firing : firings) {
+            text += (text.empty() ? "" : "\r\n") + alertFiringText(firing);
+        }
+        showNotice(QStringLiteral("价格提醒"), QString::fromStdString(text));
+        if (m_holdingsPage->alerts().settings().sound) {
+            m_alertBell->ring();
+        }
+    }
+    LocalTime t = localTime(now());
+    QString time = QStringLiteral("%1:%2:%3")
+                       .arg(t.hour, 2, 10, QLatin1Char('0'))
+                       .arg(t.minute, 2, 10, QLatin1Char('0'))
+                       .arg(t.second, 2, 10, QLatin1Char('0'));
+    if (std::optional<std::string> tip = monitorTrayTip(refresh, time.toStdString())) {
+        m_tray->setTip(QString::fromStdString(*tip));
+    }
 }
 
 void MainWindow::checkNetworkAtStart() {

@@ -2,6 +2,7 @@
 
 #include "app/connectivity.h"
 #include "platform/gui/background_jobs.h"
+#include "portfolio/monitor_refresh.h"
 
 #include <QList>
 #include <QPoint>
@@ -19,6 +20,7 @@ class HoldingsPage;
 class QTimer;
 class QueryPage;
 class SettingsPage;
+class AlertBell;
 class TrayIcon;
 class UpdatePage;
 
@@ -91,6 +93,7 @@ private:
     void showStatus(const NetworkStatus& status);
     void showNetworkStatus(bool networkWorks);
     void wireMonitoring();
+    void onMonitorRefreshed(const MonitorRefresh& refresh);
 
     struct CaptionButtonDesign;
     static const CaptionButtonDesign kCaptionButtons[];
@@ -104,6 +107,7 @@ private:
     QTextBrowser* m_helpBrowser = nullptr;
     UpdatePage* m_updatePage = nullptr;
     TrayIcon* m_tray = nullptr;
+    AlertBell* m_alertBell = nullptr;
     BossKey* m_bossKey = nullptr;
     QTimer* m_watchTimer = nullptr;
     NetworkProbe m_probe = checkNetwork;

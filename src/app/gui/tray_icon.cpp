@@ -52,6 +52,14 @@ void TrayIcon::remove() {
     m_icon->hide();
 }
 
+void TrayIcon::setTip(const QString& text) {
+    m_icon->setToolTip(text.isEmpty() ? QStringLiteral("托盘图标测试") : text);
+}
+
+QString TrayIcon::tip() const {
+    return m_icon->toolTip();
+}
+
 bool TrayIcon::isPlaced() const {
     return m_icon->isVisible();
 }

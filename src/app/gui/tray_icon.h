@@ -21,6 +21,10 @@ public:
 
     QMenu* menu() const { return m_menu; }
 
+    // The tip; an empty text brings back the designed "托盘图标测试".
+    void setTip(const QString& text);
+    QString tip() const;
+
 signals:
     void showMainProgramRequested(); // "显示主程序(&F)" or a left click on the icon
     void aboutRequested();           // "关于我(&A)"

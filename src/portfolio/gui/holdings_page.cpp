@@ -2,6 +2,7 @@
 
 #include "portfolio/allowed_chars.h"
 #include "portfolio/balloon_tips.h"
+#include "portfolio/gui/alert_dialog.h"
 #include "portfolio/monitor_registry.h"
 #include "ui/gui/design.h"
 #include "ui/gui/focus_highlight.h"
@@ -13,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -57,6 +59,30 @@ QString cellText(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+// The rules of a stock as its mark's tip says them.
+QString ruleText(const AlertRule& rule) {
+    QStringList parts;
+    if (!rule.atOrAbove.empty()) {
+        parts << QStringLiteral("价格 ≥ ") + cellText(rule.atOrAbove);
+    }
+    if (!rule.atOrBelow.empty()) {
+        parts << QStringLiteral("价格 ≤ ") + cellText(rule.atOrBelow);
+    }
+    if (!rule.changeBeyond.empty()) {
+        parts << QStringLiteral("涨跌幅 ≥ ±") + cellText(rule.changeBeyond) + QStringLiteral("%");
+    }
+    return QStringLiteral("价格提醒：") + parts.join(QStringLiteral("；"));
+}
+
+// The mark a holding with alert rules carries after its code.
+constexpr const char* kAlertMark = "  【提醒】";
+
+std::string alertsPathBeside(const std::string& holdingsPath) {
+    std::size_t slash = holdingsPath.rfind('/');
+    return (slash == std::string::npos ? std::string() : holdingsPath.substr(0, slash + 1)) +
+           "jgtx.ini";
+}
+
 } // namespace
 
 HoldingsPage::HoldingsPage(QWidget* parent) : QWidget(parent) {
@@ -82,6 +108,90 @@ void HoldingsPage::buildList() {
         list->setColumnWidth(column, kColumns[column].width);
     }
     connect(list, &QTableWidget::itemSelectionChanged, this, &HoldingsPage::copyCurrentRowToBoxes);
+    buildListMenu();
+}
+
+void HoldingsPage::buildListMenu() {
+    auto* menu = new QMenu(this);
+    QAction* setRule = menu->addAction(QStringLiteral("设置价格提醒…"));
+    connect(setRule, &QAction::triggered, this, &HoldingsPage::openAlertDialog);
+    QAction* removeRule = menu->addAction(QStringLiteral("删除价格提醒"));
+    connect(removeRule, &QAction::triggered, this, [this] { setCurrentRule({}); });
+    menu->addSeparator();
+    QAction* pause = menu->addAction(QStringLiteral("暂停全部提醒"));
+    pause->setCheckable(true);
+    connect(pause, &QAction::triggered, this, &HoldingsPage::setAlertsPaused);
+    QAction* sound = menu->addAction(QStringLiteral("提醒时响铃"));
+    sound->setCheckable(true);
+    connect(sound, &QAction::triggered, this, &HoldingsPage::setAlertSound);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_list, &QWidget::customContextMenuRequested, this, [=, this](QPoint at) {
+        int row = m_store.currentRow();
+        bool hasRule =
+            row >= 0 && m_alerts.ruleFor(m_store.rows()[static_cast<std::size_t>(row)].code);
+        setRule->setEnabled(row >= 0);
+        removeRule->setEnabled(hasRule);
+        pause->setChecked(m_alerts.settings().paused);
+        sound->setChecked(m_alerts.settings().sound);
+        menu->popup(m_list->viewport()->mapToGlobal(at));
+    });
+}
+
+void HoldingsPage::openAlertDialog() {
+    int row = m_store.currentRow();
+    if (row < 0) {
+        return;
+    }
+    const std::string& code = m_store.rows()[static_cast<std::size_t>(row)].code;
+    const AlertRule* current = m_alerts.ruleFor(code);
+    auto* dialog = new AlertDialog(
+        code, current ? *current : AlertRule{},
+        [this, code](const AlertRule& rule) {
+            m_alerts.setRule(code, rule);
+            saveAlerts();
+            showRows();
+        },
+        this);
+    dialog->open();
+}
+
+void HoldingsPage::setCurrentRule(const AlertRule& rule) {
+    int row = m_store.currentRow();
+    if (row < 0) {
+        return;
+    }
+    m_alerts.setRule(m_store.rows()[static_cast<std::size_t>(row)].code, rule);
+    saveAlerts();
+    showRows();
+}
+
+void HoldingsPage::setAlertsPaused(bool paused) {
+    m_alerts.setPaused(paused);
+    saveAlerts();
+}
+
+void HoldingsPage::setAlertSound(bool sound) {
+    m_alerts.setSound(sound);
+    saveAlerts();
+}
+
+std::vector<AlertFiring> HoldingsPage::observeQuotes(const std::vector<AlertQuote>& quotes) {
+    return m_alerts.observe(quotes);
+}
+
+// The rules go to disk at once, as the holdings do; a failure is told each time, since a rule
+// the user just set would otherwise be lost unseen.
+void HoldingsPage::saveAlerts() {
+    if (m_alertsPath.empty()) {
+        return;
+    }
+    WriteResult saved = ::saveAlerts(m_alertsPath, m_alerts);
+    if (!saved) {
+        showMessageWindow(QStringLiteral("提示"),
+                          QStringLiteral("价格提醒未能保存到：\r\n%1\r\n原因：%2")
+                              .arg(cellText(m_alertsPath), cellText(saved.reason())),
+                          QStringLiteral("确定"));
+    }
 }
 
 void HoldingsPage::buildEditor() {
@@ -148,10 +258,15 @@ void HoldingsPage::buildHints() {
 void HoldingsPage::loadHoldings(const std::string& path) {
     m_path = path;
     HoldingsLoad load = m_store.load(path);
+    m_alertsPath = alertsPathBeside(path);
+    AlertsLoad alertsLoad = loadAlerts(m_alertsPath, m_alerts);
     showRows();
-    if (std::optional<std::string> notice = damagedFileNotice(load, m_store.rows().size())) {
-        showMessageWindow(QStringLiteral("提示"), QString::fromStdString(*notice),
-                          QStringLiteral("确定"));
+    for (const std::optional<std::string>& notice :
+         {damagedFileNotice(load, m_store.rows().size()), damagedAlertsNotice(alertsLoad)}) {
+        if (notice) {
+            showMessageWindow(QStringLiteral("提示"), QString::fromStdString(*notice),
+                              QStringLiteral("确定"));
+        }
     }
 }
 
@@ -165,6 +280,11 @@ Holding HoldingsPage::boxTexts() const {
 }
 
 void HoldingsPage::edit(HoldingsEdit edit) {
+    int row = m_store.currentRow();
+    std::optional<std::string> oldCode;
+    if (row >= 0) {
+        oldCode = m_store.rows()[static_cast<std::size_t>(row)].code;
+    }
     EditOutcome outcome = applyHoldingsEdit(m_store, edit, boxTexts(), monitorWindowExists());
     if (outcome.message) {
         showMessageWindow(QStringLiteral("提示"), QString::fromStdString(outcome.message->text),
@@ -172,6 +292,13 @@ void HoldingsPage::edit(HoldingsEdit edit) {
     }
     if (!outcome.changed) {
         return;
+    }
+    std::optional<std::pair<std::string, std::string>> renamed;
+    if (edit == HoldingsEdit::Modify && oldCode) {
+        renamed = std::pair{*oldCode, m_store.rows()[static_cast<std::size_t>(row)].code};
+    }
+    if (m_alerts.followHoldings(renamed, m_store.rows())) {
+        saveAlerts();
     }
     showRows();
     if (edit == HoldingsEdit::Add) {
@@ -210,6 +337,11 @@ void HoldingsPage::showRows() {
         const std::string* cells[] = {&holding.code, &holding.buyPrice, &holding.quantity};
         for (int column = 0; column < 3; ++column) {
             m_list->setItem(row, column, new QTableWidgetItem(cellText(*cells[column])));
+        }
+        if (const AlertRule* rule = m_alerts.ruleFor(holding.code)) {
+            QTableWidgetItem* code = m_list->item(row, 0);
+            code->setText(code->text() + QString::fromUtf8(kAlertMark));
+            code->setToolTip(ruleText(*rule));
         }
     }
     if (m_store.currentRow() >= 0) {

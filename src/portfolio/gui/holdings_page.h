@@ -2,6 +2,7 @@
 
 #include "portfolio/holdings_editor.h"
 #include "portfolio/holdings_store.h"
+#include "portfolio/price_alerts.h"
 
 #include <QWidget>
 #include <string>
@@ -25,6 +26,15 @@ public:
 
     const HoldingsStore& store() const { return m_store; }
 
+    // The price alerts, kept in jgtx.ini beside the holdings file and loaded with it.
+    const PriceAlerts& alerts() const { return m_alerts; }
+    // The rules that became true with a refresh's quotes (see PriceAlerts::observe).
+    std::vector<AlertFiring> observeQuotes(const std::vector<AlertQuote>& quotes);
+    // The list's context menu: the current row's rule dialog, and the two flags.
+    void openAlertDialog();
+    void setAlertsPaused(bool paused);
+    void setAlertSound(bool sound);
+
 signals:
     void startMonitoringRequested(); // "执行监控"
 
@@ -36,10 +46,15 @@ private:
     void showRows();
     void copyCurrentRowToBoxes();
     void saveAfterEdit();
+    void buildListMenu();
+    void setCurrentRule(const AlertRule& rule);
+    void saveAlerts();
     Holding boxTexts() const;
 
     HoldingsStore m_store;
     std::string m_path;
+    PriceAlerts m_alerts;
+    std::string m_alertsPath;
     bool m_saveFailureTold = false;
     bool m_showingRows = false;
     QTableWidget* m_list = nullptr;

@@ -1,5 +1,7 @@
 #include "portfolio/gui/monitor_window.h"
 
+#include "platform/clock.h"
+#include "platform/deployment.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "portfolio/balloon_tips.h"
@@ -18,6 +20,7 @@
 #include <QCursor>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
@@ -44,7 +47,11 @@ constexpr ColumnDesign kColumns[kMonitorColumns] = {
     {"现价", 80, Qt::AlignRight | Qt::AlignVCenter},
     {"涨跌%", 80, Qt::AlignRight | Qt::AlignVCenter},
     {"盈亏额", 120, Qt::AlignRight | Qt::AlignVCenter},
+    {"当日盈亏", 90, Qt::AlignRight | Qt::AlignVCenter},
 };
+
+// The window is this much wider while "当日盈亏" shows, so no other column shrinks.
+constexpr int kDayProfitWidth = kColumns[kDayProfitColumn].width;
 
 constexpr std::string_view kSizeHint =
     "<font color = #2e4e7e><b>本窗口尺寸可自行拉伸调整</font></b>";
@@ -77,7 +84,9 @@ MonitorWindow::MonitorWindow(MonitorWindowSetup setup) : m_setup(std::move(setup
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("岚湖监控小窗"));
     setWindowIcon(QIcon(QStringLiteral(":/icon.svg")));
-    resize(kWidth, kHeight);
+    MonitorListLoad listLoad = loadMonitorListSettings();
+    m_listSettings = listLoad.settings;
+    resize(kWidth + (m_listSettings.dayProfitShown ? kDayProfitWidth : 0), kHeight);
     QRect screenRect = screen()->geometry();
     WindowPlacement start = initialMonitorPlacement(width(), height(), screenRect.width());
     move(screenRect.x() + start.left, screenRect.y() + start.top);
@@ -86,6 +95,11 @@ MonitorWindow::MonitorWindow(MonitorWindowSetup setup) : m_setup(std::move(setup
     buildTimers();
     readOpacitySetting();
     registerMonitorWindow({[this] { show(); }, [this] { close(); }, [this] { parkForBossKey(); }});
+    if (std::optional<std::string> notice = damagedMonitorListNotice(listLoad)) {
+        QTimer::singleShot(0, this, [text = *notice] {
+            showMessageWindow(QStringLiteral("提示"), qText(text), QStringLiteral("确定"));
+        });
+    }
 }
 
 MonitorWindow::~MonitorWindow() {
@@ -120,6 +134,10 @@ void MonitorWindow::buildControls() {
         addControl<QPushButton>(this, "xls按钮1", QRect(250, 36, 56, 28), QStringLiteral("XLS"));
     connect(spreadsheetButton, &QPushButton::clicked, this, [this] { exportSpreadsheet(); });
     spreadsheetButton->hide();
+    m_marketLine = addControl<QLabel>(this, "标签_休市", QRect(140, 29, 168, 20),
+                                      QStringLiteral("休市中，开盘后自动刷新"));
+    m_marketLine->setStyleSheet(QStringLiteral("color: #808080;"));
+    m_marketLine->hide();
 }
 
 void MonitorWindow::buildList() {
@@ -143,6 +161,58 @@ void MonitorWindow::buildList() {
         m_list->setHorizontalHeaderItem(column, header);
         m_list->setColumnWidth(column, kColumns[column].width);
     }
+    m_list->setColumnHidden(kDayProfitColumn, !m_listSettings.dayProfitShown);
+    QHeaderView* header = m_list->horizontalHeader();
+    header->setSectionsClickable(true);
+    connect(header, &QHeaderView::sectionClicked, this, &MonitorWindow::sortByColumn);
+    if (m_listSettings.sort.column >= 0) {
+        header->setSortIndicatorShown(true);
+        header->setSortIndicator(m_listSettings.sort.column, m_listSettings.sort.descending
+                                                                 ? Qt::DescendingOrder
+                                                                 : Qt::AscendingOrder);
+    }
+    buildListMenu();
+}
+
+void MonitorWindow::buildListMenu() {
+    auto* menu = new QMenu(this);
+    QAction* dayProfit = menu->addAction(QStringLiteral("显示当日盈亏"));
+    dayProfit->setCheckable(true);
+    connect(dayProfit, &QAction::toggled, this, &MonitorWindow::setDayProfitShown);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_list, &QWidget::customContextMenuRequested, this, [this, menu, dayProfit](QPoint at) {
+        dayProfit->setChecked(dayProfitShown());
+        menu->popup(m_list->viewport()->mapToGlobal(at));
+    });
+}
+
+void MonitorWindow::setDayProfitShown(bool shown) {
+    if (shown == m_listSettings.dayProfitShown) {
+        return;
+    }
+    m_listSettings.dayProfitShown = shown;
+    m_list->setColumnHidden(kDayProfitColumn, !shown);
+    resize(width() + (shown ? kDayProfitWidth : -kDayProfitWidth), height());
+    saveListSettings();
+}
+
+void MonitorWindow::sortByColumn(int column) {
+    m_listSettings.sort = afterHeaderClick(m_listSettings.sort, column);
+    QHeaderView* header = m_list->horizontalHeader();
+    header->setSortIndicatorShown(m_listSettings.sort.column >= 0);
+    if (m_listSettings.sort.column >= 0) {
+        header->setSortIndicator(column, m_listSettings.sort.descending ? Qt::DescendingOrder
+                                                                        : Qt::AscendingOrder);
+    }
+    saveListSettings();
+    if (m_shown) {
+        showRows();
+    }
+}
+
+// A view setting that cannot be written only costs the choice at the next start.
+void MonitorWindow::saveListSettings() {
+    saveMonitorListSettings(m_listSettings);
 }
 
 void MonitorWindow::buildTimers() {
@@ -191,6 +261,9 @@ void MonitorWindow::refreshMonitor() {
         m_refreshDue = true;
         return;
     }
+    if (marketShut()) {
+        return;
+    }
     m_refreshRunning = true;
     m_refreshDue = false;
     std::vector<Holding> holdings = m_setup.holdings ? m_setup.holdings() : std::vector<Holding>();
@@ -205,21 +278,33 @@ void MonitorWindow::refreshMonitor() {
         [this](MonitorRefresh shown) { showRefresh(shown); });
 }
 
+// Outside every session of the held exchanges the window refreshes once, so the last prices
+// and totals show, and then waits for the next opening without asking the services.
+bool MonitorWindow::marketShut() {
+    std::vector<std::string> codes;
+    for (const Holding& holding : m_setup.holdings ? m_setup.holdings() : std::vector<Holding>()) {
+        codes.push_back(holding.code);
+    }
+    bool shut = deployment().marketHours != "ignore" && m_refreshedOnce &&
+                !marketHoursAt(now(), heldExchanges(codes), m_closures).open;
+    m_waitingForMarket = shut;
+    m_marketLine->setVisible(shut);
+    return shut;
+}
+
 void MonitorWindow::showRefresh(const MonitorRefresh& refresh) {
     m_refreshRunning = false;
     if (m_shutDown) {
         return;
     }
-    for (const CellColourEntry& entry : refresh.colours) {
-        m_colours.setCellColour(entry.row, entry.column, entry.colours);
+    m_refreshedOnce = true;
+    for (const MarketClosure& closure : closuresSeen(now(), refresh.stamps)) {
+        if (std::find(m_closures.begin(), m_closures.end(), closure) == m_closures.end()) {
+            m_closures.push_back(closure);
+        }
     }
-    m_list->setUpdatesEnabled(false);
-    m_list->setRowCount(0);
-    m_list->setRowCount(static_cast<int>(refresh.rows.size()));
-    for (int row = 0; row < static_cast<int>(refresh.rows.size()); ++row) {
-        showRow(row, refresh.rows[static_cast<std::size_t>(row)]);
-    }
-    m_list->setUpdatesEnabled(true);
+    m_shown = refresh;
+    showRows();
     if (refresh.title) {
         setWindowTitle(qText(*refresh.title));
     }
@@ -229,7 +314,40 @@ void MonitorWindow::showRefresh(const MonitorRefresh& refresh) {
     if (m_refreshDue) {
         refreshMonitor();
     }
+    if (m_setup.refreshed) {
+        m_setup.refreshed(refresh);
+    }
     emit refreshed();
+}
+
+// The holding rows in the chosen order, the total row last. Each cell's colours go with its
+// holding to the position it is shown at.
+void MonitorWindow::showRows() {
+    const std::vector<MonitorRow>& rows = m_shown->rows;
+    std::size_t holdingRows = rows.empty() ? 0 : rows.size() - 1;
+    std::vector<std::vector<std::string>> cells;
+    for (std::size_t i = 0; i < holdingRows; ++i) {
+        cells.emplace_back(rows[i].begin(), rows[i].end());
+    }
+    std::vector<std::size_t> order = sortedRowOrder(cells, m_listSettings.sort);
+    if (!rows.empty()) {
+        order.push_back(holdingRows);
+    }
+    std::vector<int> positionOf(rows.size());
+    for (std::size_t position = 0; position < rows.size(); ++position) {
+        positionOf[order[position]] = static_cast<int>(position);
+    }
+    for (const CellColourEntry& entry : m_shown->colours) {
+        m_colours.setCellColour(positionOf[static_cast<std::size_t>(entry.row)], entry.column,
+                                entry.colours);
+    }
+    m_list->setUpdatesEnabled(false);
+    m_list->setRowCount(0);
+    m_list->setRowCount(static_cast<int>(rows.size()));
+    for (std::size_t position = 0; position < rows.size(); ++position) {
+        showRow(static_cast<int>(position), rows[order[position]]);
+    }
+    m_list->setUpdatesEnabled(true);
 }
 
 void MonitorWindow::showRow(int row, const MonitorRow& cells) {

@@ -2,7 +2,9 @@
 
 #include "platform/gui/background_jobs.h"
 #include "portfolio/holdings_store.h"
+#include "portfolio/market_hours.h"
 #include "portfolio/monitor_refresh.h"
+#include "portfolio/monitor_sort.h"
 
 #include <QWidget>
 #include <functional>
@@ -18,6 +20,8 @@ struct MonitorWindowSetup {
     std::function<std::vector<Holding>()> holdings; // read at every refresh
     bool edgeHiding = true;                         // 选择框B when the window opens
     std::function<void()> showMainWindow;           // after the window closed
+    // After each refresh is on screen (the price alerts and the tray read it).
+    std::function<void(const MonitorRefresh&)> refreshed;
 };
 
 // What an export did; on failure the text tells the user why.
@@ -49,6 +53,16 @@ public:
     // The boss key's place: the right screen edge, a quarter down.
     void parkForBossKey();
 
+    // "当日盈亏" shown or hidden (the list's context menu); the window grows or shrinks by the
+    // column's width and the choice is kept in jklb.ini.
+    void setDayProfitShown(bool shown);
+    bool dayProfitShown() const { return m_listSettings.dayProfitShown; }
+    // A click on a column header (see afterHeaderClick); kept in jklb.ini.
+    void sortByColumn(int column);
+    MonitorSort sortOrder() const { return m_listSettings.sort; }
+    // True while the exchanges are shut and the window waits for them without asking.
+    bool waitingForMarket() const { return m_waitingForMarket; }
+
 signals:
     // A refresh's result is on screen.
     void refreshed();
@@ -68,6 +82,10 @@ private:
     void showIndexLine(const IndexLine& line);
     void dockToEdges();
     void shutDown();
+    void buildListMenu();
+    bool marketShut();
+    void showRows();
+    void saveListSettings();
 
     MonitorWindowSetup m_setup;
     QLabel* m_indexLine = nullptr;
@@ -83,6 +101,12 @@ private:
     bool m_refreshRunning = false;
     bool m_refreshDue = false; // a tick came while a refresh ran
     bool m_shutDown = false;
+    QLabel* m_marketLine = nullptr;
+    MonitorListSettings m_listSettings;
+    std::optional<MonitorRefresh> m_shown; // the last refresh, in holdings order
+    std::vector<MarketClosure> m_closures; // holidays the quotes told of
+    bool m_refreshedOnce = false;
+    bool m_waitingForMarket = false;
 };
 
 // "执行监控": opens the monitor window, or, when one exists, tells the user where to look.

@@ -4,6 +4,6 @@
 
 class QTableWidget;
 
-// What a list shows, as it stands: its header titles and every cell's text (empty for a cell
-// without an item).
+// What a list shows, as it stands: its shown columns' header titles and cells' texts (empty
+// for a cell without an item); a hidden column is left out.
 ListContent listContentOf(const QTableWidget& table);
