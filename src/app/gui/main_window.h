@@ -34,10 +34,10 @@ public:
     void startUp();
 
     // The last start-up step: one probe of the network, beside the window, so the window shows
-    // at once. Until it answers the status line reads "正在检测网络…" in grey and the pages that
-    // need the network are closed. With a network the status line turns green, those pages
-    // open and the background watch starts; without one the user is told and the program ends
-    // through the exit routine.
+    // at once; a shown window starts it once its first frame is painted. Until it answers the
+    // status line reads "正在检测网络…" in grey and the pages that need the network are closed.
+    // With a network the status line turns green, those pages open and the background watch starts;
+    // without one the user is told and the program ends through the exit routine.
     void checkNetworkAtStart();
 
     // Re-probes the network every `interval` in the background and keeps the status line
@@ -75,6 +75,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
@@ -86,6 +87,7 @@ private:
     void onPageChanged(int index);
     void openResetDialog();
     void probeNetwork();
+    void startFirstProbe();
     void finishStartProbe(bool networkWorks);
     void setNetworkPagesEnabled(bool enabled);
     void showStatus(const NetworkStatus& status);
@@ -108,6 +110,7 @@ private:
     QTimer* m_watchTimer = nullptr;
     NetworkProbe m_probe = checkNetwork;
     bool m_networkWorks = false;
+    bool m_firstProbeDue = false;
     BackgroundJobs m_probes;
     QPoint m_dragOffset;
     bool m_dragging = false;
