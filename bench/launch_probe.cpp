@@ -1,6 +1,6 @@
 // Starts a program and measures it from outside: the time from just before exec to the mark
-// the program prints ("MARK NS", CLOCK_MONOTONIC), and its peak resident memory as wait4
-// reports it, and the shared libraries it has mapped when the mark arrives. Prints
+// the program prints ("MARK NS", CLOCK_MONOTONIC), and its peak resident memory and the shared
+// libraries it has mapped when the mark arrives. Prints
 // "MARK_ms=X peak_kb=Y libraries=Z". With --holdings N, first writes N holdings to
 // $LANHU_HOME/1.ini, so a monitor has something to show.
 // Run: launch_probe MARK [--holdings N] -- PROGRAM [ARGS...]
@@ -16,7 +16,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -38,6 +37,13 @@ bool writeHoldings(int count) {
     return writeFileAtomic(std::string(home) + "/1.ini",
                            encodeHoldingsFile(benchHoldings(static_cast<std::size_t>(count))))
         .ok();
+}
+
+// The process's peak resident memory so far (VmHWM), in kB, or -1 when it is gone.
+long peakResidentKb(pid_t pid) {
+    std::optional<std::string> status = readFile("/proc/" + std::to_string(pid) + "/status");
+    std::size_t field = status ? status->find("VmHWM:") : std::string::npos;
+    return field == std::string::npos ? -1 : std::atol(status->c_str() + field + 6);
 }
 
 // The shared libraries the process has mapped, counted by file name, or -1 when it is gone.
@@ -94,22 +100,23 @@ int main(int argc, char* argv[]) {
     FILE* lines = fdopen(out[0], "r");
     long long markNs = -1;
     int libraries = -1;
+    long peakKb = -1;
     char line[256];
     while (lines != nullptr && std::fgets(line, sizeof line, lines) != nullptr) {
         if (std::strncmp(line, mark.c_str(), mark.size()) == 0 && line[mark.size()] == ' ') {
             markNs = std::atoll(line + mark.size() + 1);
             // Read at once: the program ends soon after its mark.
+            peakKb = peakResidentKb(child);
             libraries = mappedLibraries(child);
         }
     }
     int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
+    waitpid(child, &status, 0);
     if (markNs < 0) {
         std::fprintf(stderr, "launch_probe: no %s mark (exit status %d)\n", mark.c_str(), status);
         return 1;
     }
     std::printf("%s_ms=%.1f peak_kb=%ld libraries=%d\n", mark.c_str(),
-                static_cast<double>(markNs - started) / 1e6, usage.ru_maxrss, libraries);
+                static_cast<double>(markNs - started) / 1e6, peakKb, libraries);
     return 0;
 }

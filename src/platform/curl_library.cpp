@@ -7,6 +7,16 @@
 
 #include <cstdarg>
 #include <curl/curl.h>
+#include <type_traits>
+
+// The two variadic functions take an enumeration before their "...", as libcurl declares them.
+// Both enumerations hold int values only, so no promotion changes their type and va_start is
+// sound; clang warns about enumerations in that place all the same.
+static_assert(sizeof(std::underlying_type_t<CURLoption>) == sizeof(int));
+static_assert(sizeof(std::underlying_type_t<CURLINFO>) == sizeof(int));
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
 
 namespace {
 

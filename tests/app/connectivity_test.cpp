@@ -231,6 +231,7 @@ const QStringList kEveryPage = {QString(),
 
 // The probe page answers late: the window is up and says so meanwhile, and only the pages that
 // need no network can be reached; once it answers the line turns green and every page opens.
+// A shown window starts the probe at its first frame.
 TEST_F(StartUpProbe, WindowShowsWhileTheProbeRunsThenTheStatusLineTurnsGreen) {
     SimProcess sim({"--latency", "1500"});
     ASSERT_TRUE(sim.started());
@@ -239,8 +240,8 @@ TEST_F(StartUpProbe, WindowShowsWhileTheProbeRunsThenTheStatusLineTurnsGreen) {
     window.startUp();
     MessageRecorder recorder;
     QSignalSpy passed(&window, &MainWindow::startProbePassed);
-    window.checkNetworkAtStart();
     window.show();
+    window.checkNetworkAtStart();
     EXPECT_EQ(statusLine(window)->text(), QStringLiteral("正在检测网络…"));
     EXPECT_TRUE(statusLine(window)->styleSheet().contains(QStringLiteral("#808080")));
     EXPECT_EQ(openPages(window),

@@ -30,6 +30,20 @@ TEST(Md5Hex, MatchesRfc1321Vectors) {
     }
 }
 
+// Lengths either side of the padding's bounds: the length field fits after the bytes (55),
+// needs a block of its own (56, 63), and whole blocks with nothing or a little over.
+TEST(Md5Hex, LengthsAroundTheBlockBounds) {
+    const std::pair<std::size_t, const char*> cases[] = {
+        {55, "ef1772b6dff9a122358552954ad0df65"},  {56, "3b0c8ac703f828b04c6c197006d17218"},
+        {63, "b06521f39153d618550606be297466d5"},  {64, "014842d480b571495a4a0363793f7367"},
+        {65, "c743a45e0d2e6a95cb859adae0248435"},  {119, "8a7bd0732ed6a28ce75f6dabc90e1613"},
+        {120, "5f61c0ccad4cac44c75ff505e1f1e537"}, {1000, "cabe45dcc9ae5b66ba86600cca6b8ba8"},
+    };
+    for (const auto& [length, digest] : cases) {
+        EXPECT_EQ(Md5Hex(std::string(length, 'a')), digest) << length << " times a";
+    }
+}
+
 TEST(Md5Hex, DefaultHoldingsFileInEveryRendering) {
     auto file = readFile(testDataPath("default_holdings.ini"));
     ASSERT_TRUE(file);

@@ -44,11 +44,11 @@ int main(int argc, char* argv[]) {
     });
     installBenchProbe(window);
     window->startUp();
-    // The probe runs beside the window, which shows meanwhile; its answer arrives in the loop.
+    window->show();
+    // The probe runs beside the window once it has painted; its answer arrives in the loop.
     window->checkNetworkAtStart();
     // The exit routine may already have run during start-up, before any loop could end.
     if (!exited) {
-        window->show();
         QApplication::exec();
     }
     // Every job the windows started is stopped and joined as they go, so nothing runs under the

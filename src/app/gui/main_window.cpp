@@ -48,6 +48,8 @@ namespace {
 constexpr int kWidth = 800;
 constexpr int kHeight = 505;
 constexpr int kCaptionHeight = 40;
+// The first probe starts at the window's first frame, or this long after being asked at most.
+constexpr std::chrono::milliseconds kFirstProbeLatest{500};
 
 struct EdgeDesign {
     const char* name;
@@ -81,6 +83,10 @@ const MainWindow::CaptionButtonDesign MainWindow::kCaptionButtons[] = {
 };
 
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
+    // The skin is the application's style sheet. Set before the controls exist, each of them is
+    // polished once in it; set after, every control is polished twice, a third of the work
+    // before the first frame.
+    attachSkin(builtInSkin());
     setObjectName("MainWindow");
     setWindowTitle(QStringLiteral("岚湖股票监控"));
     setWindowIcon(QIcon(QStringLiteral(":/icon.svg")));
@@ -157,7 +163,6 @@ void MainWindow::buildStatusLine() {
 }
 
 void MainWindow::startUp() {
-    attachSkin(builtInSkin());
     m_updatePage->showOwnVersion(m_versionLabel->text());
     restoreCheckBoxes(checkBoxes(), QString::fromStdString(programFile("sec.ini")));
     m_bossKey->registerBossKey();
@@ -299,6 +304,30 @@ void MainWindow::checkNetworkAtStart() {
     }
     showStatus(kProbingStatus);
     setNetworkPagesEnabled(false);
+    m_firstProbeDue = true;
+    if (!isVisible()) {
+        startFirstProbe();
+        return;
+    }
+    // The probe opens libcurl and its two dozen libraries: after the first frame they no longer
+    // compete with it for the cores, the loader and the memory peak. A window hidden before it
+    // ever paints starts the probe a moment later all the same.
+    QTimer::singleShot(kFirstProbeLatest, this, &MainWindow::startFirstProbe);
+}
+
+void MainWindow::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (m_firstProbeDue) {
+        // Queued, so the frame under way is finished first.
+        QTimer::singleShot(0, this, &MainWindow::startFirstProbe);
+    }
+}
+
+void MainWindow::startFirstProbe() {
+    if (!m_firstProbeDue) {
+        return;
+    }
+    m_firstProbeDue = false;
     bool started =
         m_probes.run<bool>([probe = m_probe](std::stop_token stop) { return probe(stop); },
                            [this](bool works) { finishStartProbe(works); });

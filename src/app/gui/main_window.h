@@ -36,10 +36,11 @@ public:
     void startUp();
 
     // The last start-up step: one probe of the network, beside the window, so the window shows
-    // at once. Until it answers the status line reads "正在检测网络…" in grey and the pages that
-    // need the network are closed. With a network the status line turns green, those pages
-    // open and the background watch starts; without one the user is told and the program ends
-    // through the exit routine. Nothing once the exit routine has run.
+    // at once; a shown window starts it once its first frame is painted. Until it answers the
+    // status line reads "正在检测网络…" in grey and the pages that need the network are closed.
+    // With a network the status line turns green, those pages open and the background watch
+    // starts; without one the user is told and the program ends through the exit routine.
+    // Nothing once the exit routine has run.
     void checkNetworkAtStart();
 
     // Re-probes the network every `interval` in the background and keeps the status line
@@ -77,6 +78,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
@@ -88,6 +90,7 @@ private:
     void onPageChanged(int index);
     void openResetDialog();
     void probeNetwork();
+    void startFirstProbe();
     void finishStartProbe(bool networkWorks);
     void setNetworkPagesEnabled(bool enabled);
     void showStatus(const NetworkStatus& status);
@@ -112,6 +115,7 @@ private:
     QTimer* m_watchTimer = nullptr;
     NetworkProbe m_probe = checkNetwork;
     bool m_networkWorks = false;
+    bool m_firstProbeDue = false;
     BackgroundJobs m_probes;
     QPoint m_dragOffset;
     bool m_dragging = false;
