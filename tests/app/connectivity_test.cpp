@@ -286,6 +286,7 @@ TEST_F(StartUpProbe, TricklingNetworkTurnsTheStatusLineRed) {
     MainWindow window;
     window.startUp();
     window.checkNetworkAtStart();
+    QTRY_VERIFY_WITH_TIMEOUT(window.networkWorks(), 20000);
     ASSERT_EQ(statusLine(window)->text(), QStringLiteral("网络正常"));
     base.reset(); // the deployment as it was comes back first
     base = std::make_unique<ScopedDeployment>(&Deployment::serviceBase, trickling.baseUrl());

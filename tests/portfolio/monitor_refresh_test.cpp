@@ -391,7 +391,7 @@ TEST(MonitorRefresh, FailedOrCutRequestIsAskedAgainCodeByCode) {
         MonitorRefresh refresh =
             buildMonitorRefresh(holdings, fetchRefreshReplies(refreshRequestFor(holdings)));
         for (std::size_t i = 0; i < holdings.size(); ++i) {
-            MonitorRow alone = {holdings[i].code, "--", "--", "--"};
+            MonitorRow alone = {holdings[i].code, "--", "--", "--", "--"};
             EXPECT_EQ(refresh.rows[i] == alone, i == 2) << c.fault << ", row " << i;
         }
         EXPECT_TRUE(refresh.indexLine) << c.fault;
@@ -499,7 +499,7 @@ TEST(MonitorRefresh, TricklingServerCannotHoldTheRefreshPastItsLimit) {
               kRefreshTimeLimit + std::chrono::seconds(3));
     MonitorRefresh refresh = buildMonitorRefresh(holdings, replies);
     for (std::size_t i = 0; i < holdings.size(); ++i) {
-        EXPECT_EQ(refresh.rows[i], (MonitorRow{"sh601988", "--", "--", "--"})) << i;
+        EXPECT_EQ(refresh.rows[i], (MonitorRow{"sh601988", "--", "--", "--", "--"})) << i;
     }
 }
 
