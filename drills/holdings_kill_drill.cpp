@@ -170,7 +170,6 @@ Verdict judge(const std::string& path, const std::string& before, const Announce
     return digest == before || announced.all.contains(digest) ? Verdict::Lost : Verdict::Corrupted;
 }
 
-
 struct Tally {
     int corrupted = 0;
     int lost = 0;
