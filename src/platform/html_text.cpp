@@ -212,9 +212,14 @@ private:
         }
     }
 
+    // A name with nothing open leaves the map, which so never holds more names than are open.
     void popInnermost() {
         std::size_t at = m_stack.size() - 1;
-        m_positions[m_stack.back()].pop_back();
+        auto positions = m_positions.find(m_stack.back());
+        positions->second.pop_back();
+        if (positions->second.empty()) {
+            m_positions.erase(positions);
+        }
         if (!m_boundaries.empty() && m_boundaries.back() == at) {
             m_boundaries.pop_back();
         }
