@@ -122,6 +122,18 @@ std::string desktopFolder() {
     return withSlash(desktop.empty() ? homeFolder(d) + "/Desktop" : desktop);
 }
 
+ExportFolder chooseExportFolder(const std::string& desktop, bool desktopExists,
+                                const std::string& home) {
+    return desktopExists ? ExportFolder{withSlash(desktop), true}
+                         : ExportFolder{withSlash(home), false};
+}
+
+ExportFolder exportFolder() {
+    std::string desktop = desktopFolder();
+    std::error_code error;
+    return chooseExportFolder(desktop, fs::is_directory(desktop, error), homeFolder(deployment()));
+}
+
 std::string tempFolder() {
     return withSlash(valueOr(deployment().tempDirectory, "/tmp"));
 }

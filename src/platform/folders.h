@@ -32,6 +32,16 @@ std::string shippedFilesFolder();
 std::string desktopFolder();
 std::string tempFolder();
 
+// Where exports go: the desktop folder when it exists, else the home folder, so a desktop that
+// was never created does not make every export fail. With a trailing "/".
+struct ExportFolder {
+    std::string path;
+    bool isDesktop = true;
+};
+ExportFolder chooseExportFolder(const std::string& desktop, bool desktopExists,
+                                const std::string& home);
+ExportFolder exportFolder();
+
 // Where per-session runtime files (the instance lock) go: $XDG_RUNTIME_DIR, else the temp
 // folder. With a trailing "/".
 std::string runtimeFolder();

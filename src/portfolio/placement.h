@@ -20,3 +20,7 @@ WindowPlacement bossKeyPlacement(WindowPlacement window, int screenWidth, int sc
 
 // Where the monitor window opens: 100 pixels in from the right screen edge, 100 down.
 WindowPlacement initialMonitorPlacement(int width, int height, int screenWidth);
+
+// The monitor's list: from its fixed top down to the bottom of the window's client area and as
+// wide as it, so its last row (the total) lies inside the window and can be scrolled to.
+WindowPlacement monitorListGeometry(int clientWidth, int clientHeight);

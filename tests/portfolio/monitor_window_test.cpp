@@ -162,7 +162,7 @@ TEST_F(MonitorTest, OpensWithItsDesignAndShowsRowsAndTitleAfterOneRefresh) {
     EXPECT_TRUE(control<QPushButton>(monitor, "xls按钮1")->isHidden());
 
     auto* list = control<QTableWidget>(monitor, "超级列表框1");
-    EXPECT_EQ(list->geometry(), QRect(-1, 70, 387, 345 - 17));
+    EXPECT_EQ(list->geometry(), QRect(-1, 70, 387, 345 - 70));
     EXPECT_EQ(list->rowCount(), 0);
     const struct {
         const char* header;
@@ -253,7 +253,45 @@ TEST_F(MonitorTest, ListFollowsTheWindowSize) {
     QPointer<MonitorWindow> monitor = openStandalone({});
     ASSERT_TRUE(monitor);
     monitor->resize(500, 400);
-    EXPECT_EQ(control<QTableWidget>(monitor, "超级列表框1")->geometry(), QRect(-1, 70, 500, 383));
+    EXPECT_EQ(control<QTableWidget>(monitor, "超级列表框1")->geometry(), QRect(-1, 70, 500, 330));
+}
+
+// The opening refresh comes without a tick of the 5-second timer.
+TEST_F(MonitorTest, FirstRefreshRunsWhenTheWindowOpens) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.started());
+    ScopedDeployment base(&Deployment::serviceBase, sim.baseUrl());
+    QPointer<MonitorWindow> monitor = openStandalone({{"sh601988", "5.2", "1000"}});
+    ASSERT_TRUE(monitor);
+    EXPECT_TRUE(monitor->refreshRunning());
+    QSignalSpy refreshed(monitor.data(), &MonitorWindow::refreshed);
+    ASSERT_TRUE(refreshed.wait(4000)) << "shown before the timer's first tick";
+    EXPECT_EQ(control<QTableWidget>(monitor, "超级列表框1")->rowCount(), 2);
+}
+
+// Twelve holdings at the design size: the list ends inside the window and its total row can
+// be scrolled into view.
+TEST_F(MonitorTest, TotalRowOfALongListCanBeScrolledTo) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.started());
+    ScopedDeployment base(&Deployment::serviceBase, sim.baseUrl());
+    std::vector<Holding> holdings;
+    for (int i = 0; i < 12; ++i) {
+        holdings.push_back({"sh6000" + std::to_string(10 + i), "5.2", "100"});
+    }
+    QPointer<MonitorWindow> monitor = openStandalone(holdings);
+    ASSERT_TRUE(monitor);
+    ASSERT_TRUE(refreshOnce(*monitor));
+    auto* list = control<QTableWidget>(monitor, "超级列表框1");
+    ASSERT_EQ(list->rowCount(), 13);
+    EXPECT_LE(list->geometry().bottom(), monitor->rect().bottom());
+    QTableWidgetItem* total = list->item(12, 2);
+    ASSERT_NE(total, nullptr);
+    EXPECT_EQ(total->text(), QStringLiteral("总盈亏："));
+    EXPECT_FALSE(list->viewport()->rect().contains(list->visualItemRect(total)))
+        << "twelve rows do not fit at this size";
+    list->scrollToItem(total);
+    EXPECT_TRUE(list->viewport()->rect().contains(list->visualItemRect(total)));
 }
 
 TEST_F(MonitorTest, NoHoldingsLeavesTitleAndIndexLineAsDesigned) {
@@ -272,8 +310,7 @@ TEST_F(MonitorTest, TickDuringARefreshWaitsForItAndTheNextStartsWhenItEnds) {
     QPointer<MonitorWindow> monitor = openStandalone({{"sh601988", "5.2", "1000"}});
     ASSERT_TRUE(monitor);
     QSignalSpy refreshed(monitor.data(), &MonitorWindow::refreshed);
-    monitor->refreshMonitor();
-    EXPECT_TRUE(monitor->refreshRunning());
+    EXPECT_TRUE(monitor->refreshRunning()) << "the window's opening refresh";
     monitor->refreshMonitor(); // the result of the first can only arrive through the event loop
     monitor->refreshMonitor();
     ASSERT_TRUE(refreshed.wait(kGenerousMs));
@@ -507,22 +544,47 @@ TEST_F(MonitorExportTest, UnwritableDesktopSaysItFailedForBothKinds) {
     EXPECT_TRUE(fs::is_empty(m_desktop));
 }
 
-TEST_F(MonitorExportTest, DesktopThatCannotHoldFilesSaysItFailedForBothKinds) {
+// A desktop that does not exist (or is a plain file) sends both kinds to the home folder and
+// the message names it; a desktop folder that takes no files fails, and the picture is still on
+// the clipboard.
+TEST_F(MonitorExportTest, ExportWithoutAUsableDesktop) {
+    std::string home = makeTestFolder("export-home");
+    ScopedDeployment homeEnv(&Deployment::home, home);
     std::string notAFolder = m_desktop + "/plain-file";
     ASSERT_TRUE(writeFileAtomic(notAFolder, "x"));
-    // /proc stands for a folder that exists and takes no new files, whoever asks.
-    for (const std::string& desktop :
-         {testRoot() + "/no/such/desktop", notAFolder, std::string("/proc")}) {
-        ScopedDeployment broken(&Deployment::desktopDirectory, desktop);
+    const std::string stamp = "2022年10月16日9时5分7秒";
+    const std::string spreadsheet = home + "/岚湖盈亏额导出" + stamp + ".xls";
+    const std::string picture = home + "/岚湖股票截图" + stamp + ".jpg";
+    const struct {
+        std::string desktop;
+        std::string spreadsheetText, pictureText;
+    } cases[] = {
+        {testRoot() + "/no/such/desktop",
+         "桌面文件夹不存在，xls表格文件已保存到：\r\n" + spreadsheet,
+         "桌面文件夹不存在，图片文件已保存到：\r\n" + picture +
+             "\r\n并复制到剪切板，可在微信、QQ窗口粘贴"},
+        {notAFolder, "桌面文件夹不存在，xls表格文件已保存到：\r\n" + spreadsheet,
+         "桌面文件夹不存在，图片文件已保存到：\r\n" + picture +
+             "\r\n并复制到剪切板，可在微信、QQ窗口粘贴"},
+        // /proc stands for a folder that exists and takes no new files, whoever asks.
+        {"/proc", "导出失败", "导出失败"},
+    };
+    for (const auto& c : cases) {
+        ScopedDeployment broken(&Deployment::desktopDirectory, c.desktop);
         m_messages.clear();
         chooseExport(1);
         chooseExport(2);
         ASSERT_EQ(m_messages.messages().size(), 4u);
-        for (std::size_t i : {1u, 3u}) {
-            EXPECT_TRUE(m_messages.messages()[i].text.startsWith(QStringLiteral("导出失败")))
-                << desktop << ": " << m_messages.messages()[i].text.toStdString();
-        }
+        QString spreadsheetText = m_messages.messages()[1].text;
+        QString pictureText = m_messages.messages()[3].text;
+        EXPECT_TRUE(spreadsheetText.startsWith(QString::fromStdString(c.spreadsheetText)))
+            << c.desktop << ": " << spreadsheetText.toStdString();
+        EXPECT_TRUE(pictureText.startsWith(QString::fromStdString(c.pictureText)))
+            << c.desktop << ": " << pictureText.toStdString();
+        EXPECT_TRUE(pictureText.contains(QStringLiteral("复制到剪切板"))) << c.desktop;
     }
+    EXPECT_TRUE(readFile(spreadsheet));
+    EXPECT_TRUE(readFile(picture));
 }
 
 } // namespace

@@ -60,4 +60,24 @@ TEST(MonitorPlacement, OpensHundredPixelsInFromTheRight) {
     EXPECT_EQ(start.top, 100);
 }
 
+// The list starts at y = 70 and ends with the client area, whatever its size, so the rows
+// below the fold are reached by scrolling rather than lying outside the window.
+TEST(MonitorListGeometry, EndsWithTheClientArea) {
+    const struct {
+        int clientWidth, clientHeight;
+        WindowPlacement expected;
+    } cases[] = {
+        {387, 345, {-1, 70, 387, 275}}, {500, 400, {-1, 70, 500, 330}}, {387, 71, {-1, 70, 387, 1}},
+        {387, 70, {-1, 70, 387, 0}},    {200, 40, {-1, 70, 200, 0}},
+    };
+    for (const auto& c : cases) {
+        WindowPlacement list = monitorListGeometry(c.clientWidth, c.clientHeight);
+        EXPECT_EQ(list.left, c.expected.left) << c.clientWidth << "x" << c.clientHeight;
+        EXPECT_EQ(list.top, c.expected.top) << c.clientWidth << "x" << c.clientHeight;
+        EXPECT_EQ(list.width, c.expected.width) << c.clientWidth << "x" << c.clientHeight;
+        EXPECT_EQ(list.height, c.expected.height) << c.clientWidth << "x" << c.clientHeight;
+        EXPECT_LE(list.top + list.height, std::max(c.clientHeight, list.top));
+    }
+}
+
 } // namespace

@@ -20,10 +20,10 @@ struct MonitorWindowSetup {
     std::function<void()> showMainWindow;           // after the window closed
 };
 
-// What an export did; on failure the text tells the user why.
+// What an export did, and what the user is told: where the file is, or why it failed.
 struct ExportOutcome {
     bool written = false;
-    std::string failureText;
+    std::string text;
 };
 
 // The small window that watches the portfolio: a row per holding with name, price, change and
@@ -60,6 +60,7 @@ protected:
 private:
     void buildControls();
     void buildList();
+    QRect listGeometry() const;
     void buildTimers();
     void readOpacitySetting();
     void applyOpacity(int position);
