@@ -84,6 +84,9 @@ void ResetDialog::buildButtons() {
     auto* cancel = addControl<QPushButton>(this, "超级按钮_取消", QRect(330, 238, 90, 32),
                                            QStringLiteral("取消"));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Enter takes the safe answer, as Esc does.
+    cancel->setDefault(true);
+    cancel->setFocus();
 }
 
 void ResetDialog::resetAndRestart() {
