@@ -62,6 +62,16 @@ WindowPlacement bossKeyPlacement(WindowPlacement window, int screenWidth, int sc
     return window;
 }
 
+WindowPlacement bossKeyHiddenPlacement(WindowPlacement window, int screenWidth, int screenHeight) {
+    window = bossKeyPlacement(window, screenWidth, screenHeight);
+    window.left = screenWidth - kStrip;
+    return window;
+}
+
+bool showsMoreThanTheStrip(const WindowPlacement& window, int screenWidth) {
+    return window.left < screenWidth - kStrip;
+}
+
 WindowPlacement initialMonitorPlacement(int width, int height, int screenWidth) {
     return {screenWidth - width - 100, 100, width, height};
 }

@@ -353,8 +353,76 @@ TEST_F(MonitorTest, BossKeyHidesTheMainWindowAndParksTheMonitorAtTheRightEdge) {
     m_main->findChild<BossKey*>()->onBossKey();
     EXPECT_FALSE(m_main->isVisible());
     QRect screen = monitor->screen()->geometry();
-    EXPECT_EQ(monitor->frameGeometry().topLeft(),
-              QPoint(screen.width() - monitor->frameGeometry().width(), screen.height() / 4));
+    EXPECT_EQ(monitor->frameGeometry().topLeft(), QPoint(screen.width() - 3, screen.height() / 4))
+        << "in the strip at once, wherever the mouse is";
+}
+
+bool noticeShown() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<NoticePopup*>(widget) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// "—" says the window went to the tray; the boss key says nothing.
+TEST_F(MonitorTest, BossKeyLeavesNoNotice) {
+    startMain();
+    m_main->findChild<BossKey*>()->onBossKey();
+    EXPECT_FALSE(m_main->isVisible());
+    EXPECT_FALSE(noticeShown());
+    m_main->showMainProgram();
+    m_main->minimiseToTray();
+    EXPECT_TRUE(noticeShown());
+}
+
+// A window manager that keeps windows on screen answers the move into the strip with a place
+// further in: the window is hidden whole, and the next press brings it back where it was.
+TEST_F(MonitorTest, BossKeyHidesAMonitorLeftOnScreenAndTheNextPressBringsItBack) {
+    startMain();
+    pressStartMonitoring();
+    QPointer<MonitorWindow> monitor = openMonitor();
+    ASSERT_TRUE(monitor);
+    monitor->move(200, 150);
+    auto* bossKey = m_main->findChild<BossKey*>();
+    bossKey->onBossKey();
+    int screenWidth = monitor->screen()->geometry().width();
+    monitor->move(screenWidth - 40, monitor->y()); // the window manager's answer
+    QTRY_VERIFY_WITH_TIMEOUT(monitor->isHidden(), kGenerousMs);
+    EXPECT_TRUE(monitorWindowExists());
+    bossKey->onBossKey();
+    EXPECT_TRUE(monitor->isVisible());
+    EXPECT_EQ(monitor->pos(), QPoint(200, 150));
+}
+
+// Where the strip is honoured the next press brings the window back from it, unless the mouse
+// has revealed it meanwhile.
+TEST_F(MonitorTest, BossKeyPressedAgainBringsTheMonitorBackFromTheStrip) {
+    startMain();
+    pressStartMonitoring();
+    QPointer<MonitorWindow> monitor = openMonitor();
+    ASSERT_TRUE(monitor);
+    monitor->move(200, 150);
+    auto* bossKey = m_main->findChild<BossKey*>();
+    bossKey->onBossKey();
+    QTest::qWait(1800);
+    EXPECT_TRUE(monitor->isVisible()) << "only the strip shows";
+    EXPECT_TRUE(monitor->hiddenForBossKey());
+    bossKey->onBossKey();
+    EXPECT_EQ(monitor->pos(), QPoint(200, 150));
+    EXPECT_FALSE(monitor->hiddenForBossKey());
+}
+
+// Restored from the tray, the main window is where it was, wherever the window manager would
+// have put it.
+TEST_F(MonitorTest, RestoredFromTheTrayWhereItWas) {
+    startMain();
+    m_main->move(123, 77);
+    m_main->minimiseToTray();
+    m_main->move(0, 0);
+    m_main->showMainProgram();
+    EXPECT_EQ(m_main->pos(), QPoint(123, 77));
 }
 
 TEST_F(MonitorTest, BossKeyWithoutMonitorOnlyHidesTheMainWindow) {

@@ -39,6 +39,7 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTimer>
+#include <utility>
 
 namespace {
 
@@ -180,19 +181,35 @@ void MainWindow::showHelpDocument() {
 }
 
 void MainWindow::minimiseToTray() {
-    if (!m_tray->place()) {
-        // A hidden window with no tray icon could never be brought back.
-        showMinimized();
-        return;
+    if (sendToTray()) {
+        showNotice(QStringLiteral("岚湖股票监控"), QStringLiteral("{B:主窗口已托盘  }\n"), 385, 130,
+                   255, 800, 0);
     }
+}
+
+// The boss key leaves nothing readable behind it, not even the notice.
+void MainWindow::hideForBossKey() {
+    sendToTray();
+}
+
+// False when the desktop has no tray: a hidden window with no tray icon could never be brought
+// back, so it is minimised instead.
+bool MainWindow::sendToTray() {
+    if (!m_tray->place()) {
+        showMinimized();
+        return false;
+    }
+    m_placeBeforeTray = pos();
     hide();
-    showNotice(QStringLiteral("岚湖股票监控"), QStringLiteral("{B:主窗口已托盘  }\n"), 385, 130,
-               255, 800, 0);
+    return true;
 }
 
 void MainWindow::showMainProgram() {
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
+    if (m_placeBeforeTray) {
+        move(*std::exchange(m_placeBeforeTray, std::nullopt));
+    }
     raise();
     activateWindow();
     showMonitorWindow();
@@ -236,7 +253,7 @@ void MainWindow::wireMonitoring() {
     connect(m_holdingsPage, &HoldingsPage::startMonitoringRequested, this,
             &MainWindow::startMonitoringFromPage);
     m_bossKey = new BossKey(
-        m_settingsPage->bossKeyBox(), [this] { minimiseToTray(); }, this);
+        m_settingsPage->bossKeyBox(), [this] { hideForBossKey(); }, this);
     connect(m_settingsPage->opacitySlider(), &QSlider::valueChanged, this,
             [](int position) { saveOpacitySetting(position); });
 }

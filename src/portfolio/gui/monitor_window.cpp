@@ -29,6 +29,8 @@ constexpr int kWidth = 387;
 constexpr int kHeight = 345;
 constexpr int kRefreshMs = 5000;
 constexpr int kEdgeCheckMs = 500;
+// Long enough for an edge tick and the window manager's answer to the move it made.
+constexpr int kBossKeyCheckMs = 1500;
 
 struct ColumnDesign {
     const char* header;
@@ -83,7 +85,8 @@ MonitorWindow::MonitorWindow(MonitorWindowSetup setup) : m_setup(std::move(setup
     // later.
     refreshMonitor();
     readOpacitySetting();
-    registerMonitorWindow({[this] { show(); }, [this] { close(); }, [this] { parkForBossKey(); }});
+    registerMonitorWindow(
+        {[this] { comeBack(); }, [this] { close(); }, [this] { parkForBossKey(); }});
 }
 
 MonitorWindow::~MonitorWindow() {
@@ -155,6 +158,10 @@ void MonitorWindow::buildTimers() {
     m_opacityTimer = new QTimer(this);
     connect(m_opacityTimer, &QTimer::timeout, this, &MonitorWindow::readOpacitySetting);
     m_opacityTimer->start(kOpacityReadPeriod);
+    m_bossKeyCheck = new QTimer(this);
+    m_bossKeyCheck->setSingleShot(true);
+    m_bossKeyCheck->setInterval(kBossKeyCheckMs);
+    connect(m_bossKeyCheck, &QTimer::timeout, this, &MonitorWindow::hideUnlessOnlyTheStripShows);
 }
 
 // The file is read beside the window, one read at a time; a disk that stalls delays the
@@ -256,6 +263,9 @@ void MonitorWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void MonitorWindow::dockToEdges() {
+    if (isHidden()) {
+        return;
+    }
     QRect screenRect = screen()->geometry();
     QPoint mouse = QCursor::pos() - screenRect.topLeft();
     WindowPlacement now = placementOf(*this);
@@ -269,10 +279,51 @@ void MonitorWindow::dockToEdges() {
 }
 
 void MonitorWindow::parkForBossKey() {
+    if (hiddenForBossKey()) {
+        comeBack();
+        return;
+    }
+    m_placeBeforeBossKey = pos();
     QRect screenRect = screen()->geometry();
-    WindowPlacement parked =
-        bossKeyPlacement(placementOf(*this), screenRect.width(), screenRect.height());
-    move(screenRect.x() + parked.left, screenRect.y() + parked.top);
+    WindowPlacement hidden =
+        bossKeyHiddenPlacement(placementOf(*this), screenRect.width(), screenRect.height());
+    // The edge rules wait while the window manager answers, so the check sees its answer and
+    // not a move of their own.
+    m_edgeTimer->stop();
+    move(screenRect.x() + hidden.left, screenRect.y() + hidden.top);
+    m_bossKeyStrip = pos();
+    m_hiddenForBossKey = true;
+    m_bossKeyCheck->start();
+}
+
+void MonitorWindow::hideUnlessOnlyTheStripShows() {
+    QRect screenRect = screen()->geometry();
+    WindowPlacement now = placementOf(*this);
+    now.left -= screenRect.x();
+    if (showsMoreThanTheStrip(now, screenRect.width())) {
+        hide();
+    }
+    if (m_setup.edgeHiding) {
+        m_edgeTimer->start(kEdgeCheckMs);
+    }
+}
+
+// Still as the boss key left it: hidden whole, or in the strip where the mouse has not
+// revealed it.
+bool MonitorWindow::hiddenForBossKey() const {
+    return m_hiddenForBossKey && (isHidden() || pos() == m_bossKeyStrip);
+}
+
+void MonitorWindow::comeBack() {
+    if (hiddenForBossKey()) {
+        m_bossKeyCheck->stop();
+        move(m_placeBeforeBossKey);
+        if (m_setup.edgeHiding) {
+            m_edgeTimer->start(kEdgeCheckMs);
+        }
+    }
+    m_hiddenForBossKey = false;
+    show();
 }
 
 void MonitorWindow::chooseExport() {
@@ -334,6 +385,7 @@ void MonitorWindow::shutDown() {
     m_refreshTimer->stop();
     m_edgeTimer->stop();
     m_opacityTimer->stop();
+    m_bossKeyCheck->stop();
     m_jobs.stopAll();
     unregisterMonitorWindow();
     if (m_setup.showMainWindow) {

@@ -4,6 +4,7 @@
 #include "portfolio/holdings_store.h"
 #include "portfolio/monitor_refresh.h"
 
+#include <QPoint>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -46,8 +47,14 @@ public:
     ExportOutcome exportPicture();
     ExportOutcome exportSpreadsheet();
 
-    // The boss key's place: the right screen edge, a quarter down.
+    // The boss key: hidden at once in the strip at the right screen edge, a quarter down. Where
+    // the window manager keeps more than the strip on screen the window is hidden whole. The
+    // next press, while it is still hidden so, brings it back where it was.
     void parkForBossKey();
+    // Shown again, where it was before the boss key hid it (the main window came back from the
+    // tray, or the boss key was pressed again).
+    void comeBack();
+    bool hiddenForBossKey() const;
 
 signals:
     // A refresh's result is on screen.
@@ -68,6 +75,7 @@ private:
     void showRow(int row, const MonitorRow& cells);
     void showIndexLine(const IndexLine& line);
     void dockToEdges();
+    void hideUnlessOnlyTheStripShows();
     void shutDown();
 
     MonitorWindowSetup m_setup;
@@ -76,6 +84,10 @@ private:
     QTimer* m_refreshTimer = nullptr;
     QTimer* m_edgeTimer = nullptr;
     QTimer* m_opacityTimer = nullptr;
+    QTimer* m_bossKeyCheck = nullptr;
+    QPoint m_placeBeforeBossKey; // where the window was when the boss key was pressed
+    QPoint m_bossKeyStrip;       // where the boss key put it
+    bool m_hiddenForBossKey = false;
     CellColourMap m_colours;
     // The refresh requests and the reads of the translucency setting run here, beside the
     // window; closing the window stops and joins them.
