@@ -8,7 +8,6 @@
 #include "app/gui/tray_icon.h"
 #include "market/quote_urls.h"
 #include "platform/folders.h"
-#include "platform/gui/shell.h"
 #include "platform/job_runner.h"
 #include "platform/temp_pages.h"
 #include "portfolio/gui/boss_key.h"
@@ -25,6 +24,7 @@
 #include "ui/gui/design.h"
 #include "ui/gui/message_window.h"
 #include "ui/gui/notice_popup.h"
+#include "ui/gui/open_link.h"
 #include "ui/gui/resource_text.h"
 
 #include <QCheckBox>
@@ -39,6 +39,7 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTimer>
+#include <QUrl>
 #include <utility>
 
 namespace {
@@ -130,7 +131,9 @@ void MainWindow::buildTabs() {
     m_settingsPage = new SettingsPage;
     m_helpBrowser = new QTextBrowser;
     m_helpBrowser->setObjectName("超文本浏览框1");
-    m_helpBrowser->setOpenExternalLinks(true);
+    m_helpBrowser->setOpenLinks(false);
+    connect(m_helpBrowser, &QTextBrowser::anchorClicked, this,
+            [](const QUrl& url) { openLink(url.toString().toStdString()); });
     m_helpBrowser->setAccessibleName(QStringLiteral("使用说明"));
     m_updatePage = new UpdatePage;
     auto* emptyPage = new QWidget;
@@ -144,7 +147,7 @@ void MainWindow::buildTabs() {
     connect(m_tabs, &QTabWidget::currentChanged, this, &MainWindow::onPageChanged);
     m_updatePage->setNetworkStateSource([this] { return m_networkWorks; });
     connect(m_settingsPage, &SettingsPage::feedbackRequested, this,
-            [] { openWithDesktop(serviceUrl(Service::FeedbackPage)); });
+            [] { openLink(serviceUrl(Service::FeedbackPage)); });
 }
 
 void MainWindow::buildStatusLine() {
