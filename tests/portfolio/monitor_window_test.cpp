@@ -6,6 +6,7 @@
 #include "platform/folders.h"
 #include "portfolio/gui/boss_key.h"
 #include "portfolio/gui/monitor_window.h"
+#include "portfolio/gui/opacity_saver.h"
 #include "portfolio/holdings_store.h"
 #include "portfolio/monitor_registry.h"
 #include "portfolio/opacity_setting.h"
@@ -465,14 +466,34 @@ TEST_F(MonitorTest, SliderWritesTheFileAndTheMonitorFollowsIt) {
     std::string path = m_home + "/tmd.ini";
     auto* slider = control<QSlider>(m_main.data(), "滑块条1");
     slider->setValue(128);
-    EXPECT_EQ(readFile(path), "128");
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(path), std::optional<std::string>("128"), kGenerousMs);
     pressStartMonitoring();
     QPointer<MonitorWindow> monitor = openMonitor();
     ASSERT_TRUE(monitor);
     QTRY_COMPARE_WITH_TIMEOUT(qRound(monitor->windowOpacity() * 255), 128, kGenerousMs);
     slider->setValue(64);
-    EXPECT_EQ(readFile(path), "64");
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(path), std::optional<std::string>("64"), kGenerousMs);
     QTRY_COMPARE_WITH_TIMEOUT(qRound(monitor->windowOpacity() * 255), 64, kGenerousMs);
+}
+
+// A drag writes at most every 200 ms, and the file ends with the position the slider was
+// released at.
+TEST_F(MonitorTest, DraggedSliderWritesTheReleasedPosition) {
+    startMain();
+    std::string path = m_home + "/tmd.ini";
+    auto* slider = control<QSlider>(m_main.data(), "滑块条1");
+    auto* saver = m_main->findChild<OpacitySaver*>();
+    ASSERT_NE(saver, nullptr);
+    slider->setSliderDown(true);
+    for (int position = 100; position <= 150; ++position) {
+        slider->setValue(position);
+    }
+    EXPECT_TRUE(saver->busy()) << "nothing written in the middle of a drag";
+    EXPECT_NE(readFile(path), std::optional<std::string>("150"));
+    slider->setValue(160);
+    slider->setSliderDown(false); // released
+    QTRY_VERIFY_WITH_TIMEOUT(!saver->busy(), kGenerousMs);
+    EXPECT_EQ(readFile(path), "160");
 }
 
 TEST_F(MonitorTest, MissingOpacityFileNeverMakesTheMonitorInvisible) {

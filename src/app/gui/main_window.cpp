@@ -13,6 +13,7 @@
 #include "portfolio/gui/boss_key.h"
 #include "portfolio/gui/holdings_page.h"
 #include "portfolio/gui/monitor_window.h"
+#include "portfolio/gui/opacity_saver.h"
 #include "portfolio/monitor_registry.h"
 #include "portfolio/opacity_setting.h"
 #include "program_info.h"
@@ -257,8 +258,7 @@ void MainWindow::wireMonitoring() {
             &MainWindow::startMonitoringFromPage);
     m_bossKey = new BossKey(
         m_settingsPage->bossKeyBox(), [this] { hideForBossKey(); }, this);
-    connect(m_settingsPage->opacitySlider(), &QSlider::valueChanged, this,
-            [](int position) { saveOpacitySetting(position); });
+    new OpacitySaver(m_settingsPage->opacitySlider(), this);
 }
 
 QList<QCheckBox*> MainWindow::checkBoxes() const {
