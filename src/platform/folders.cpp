@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -122,11 +123,39 @@ std::string desktopFolder() {
     return withSlash(desktop.empty() ? homeFolder(d) + "/Desktop" : desktop);
 }
 
+ExportFolder chooseExportFolder(const std::string& desktop, bool desktopExists,
+                                const std::string& home) {
+    return desktopExists ? ExportFolder{withSlash(desktop), true}
+                         : ExportFolder{withSlash(home), false};
+}
+
+ExportFolder exportFolder() {
+    std::string desktop = desktopFolder();
+    std::error_code error;
+    return chooseExportFolder(desktop, fs::is_directory(desktop, error), homeFolder(deployment()));
+}
+
 std::string tempFolder() {
     return withSlash(valueOr(deployment().tempDirectory, "/tmp"));
 }
 
-std::string runtimeFolder() {
+bool makePrivateFolder(const std::string& path) {
+    ::mkdir(path.c_str(), 0700);
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+}
+
+std::string privateFolder() {
     std::string runtime = deployment().runtimeDirectory;
-    return runtime.empty() || !isWritableFolder(runtime) ? tempFolder() : withSlash(runtime);
+    std::string candidates[] = {
+        runtime.empty() ? std::string() : withSlash(runtime) + "lanhu-monitor",
+        tempFolder() + "lanhu-monitor-" + std::to_string(::geteuid()),
+    };
+    for (const std::string& candidate : candidates) {
+        if (!candidate.empty() && makePrivateFolder(candidate)) {
+            return candidate + "/";
+        }
+    }
+    return {};
 }

@@ -32,6 +32,23 @@ std::string shippedFilesFolder();
 std::string desktopFolder();
 std::string tempFolder();
 
-// Where per-session runtime files (the instance lock) go: $XDG_RUNTIME_DIR, else the temp
-// folder. With a trailing "/".
-std::string runtimeFolder();
+// Where exports go: the desktop folder when it exists, else the home folder, so a desktop that
+// was never created does not make every export fail. With a trailing "/".
+struct ExportFolder {
+    std::string path;
+    bool isDesktop = true;
+};
+ExportFolder chooseExportFolder(const std::string& desktop, bool desktopExists,
+                                const std::string& home);
+ExportFolder exportFolder();
+
+// A folder only this user can write, for the program's own pages and its instance lock:
+// "lanhu-monitor" in the runtime folder ($XDG_RUNTIME_DIR), else "lanhu-monitor-<uid>" in the
+// temporary folder. Made with mode 0700; a folder of that name that is a symbolic link, belongs
+// to another user or lets others in is not used, since whoever made it could swap the files.
+// With a trailing "/"; empty when no such folder can be had.
+std::string privateFolder();
+
+// The rule privateFolder() uses on each candidate: makes the folder when it is missing and says
+// whether it is a real folder of this user's that nobody else can enter.
+bool makePrivateFolder(const std::string& path);

@@ -7,8 +7,14 @@
 #include <unistd.h>
 
 bool acquireInstanceLock(const std::string& name) {
-    std::string path = runtimeFolder() + name + ".lock";
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // Only in a folder no other user can write: in a shared one another user could take the
+    // name first and keep this user's program from starting.
+    std::string folder = privateFolder();
+    if (folder.empty()) {
+        return true;
+    }
+    std::string path = folder + name + ".lock";
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         // Without a lock file we cannot tell; running twice beats not running at all.
         return true;

@@ -19,12 +19,40 @@ bool anyEmpty(const Holding& boxes) {
     return boxes.code.empty() || boxes.buyPrice.empty() || boxes.quantity.empty();
 }
 
+// A number the monitor can compute with; an empty box is left to the rule of the button.
+bool numberOrEmpty(const std::string& text) {
+    return text.empty() || isPlainNumber(text);
+}
+
+bool numbersValid(HoldingsEdit edit, const Holding& boxes) {
+    return edit == HoldingsEdit::Delete ||
+           (numberOrEmpty(boxes.buyPrice) && numberOrEmpty(boxes.quantity));
+}
+
 } // namespace
+
+bool isPlainNumber(const std::string& text) {
+    bool digit = false;
+    int points = 0;
+    for (char c : text) {
+        if (c == '.') {
+            ++points;
+        } else if (c >= '0' && c <= '9') {
+            digit = true;
+        } else {
+            return false;
+        }
+    }
+    return digit && points <= 1;
+}
 
 EditOutcome applyHoldingsEdit(HoldingsStore& store, HoldingsEdit edit, const Holding& boxes,
                               bool monitorOpen) {
     if (edit == HoldingsEdit::Add && anyEmpty(boxes)) {
         return {false, EditorMessage{"代码、买入价、数量 三个框都要输入完整哦", "确定"}};
+    }
+    if (!numbersValid(edit, boxes)) {
+        return {false, EditorMessage{kNotANumberText, "确定"}};
     }
     if (monitorOpen) {
         return {false, EditorMessage{monitorRefusal(edit), ""}};

@@ -1,8 +1,12 @@
 #include "portfolio/placement.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kStrip = 3;
+constexpr int kListLeft = -1;
+constexpr int kListTop = 70;
 
 bool mouseOffHorizontally(int mouseX, int left, int width) {
     return mouseX < left || mouseX > left + width;
@@ -58,6 +62,20 @@ WindowPlacement bossKeyPlacement(WindowPlacement window, int screenWidth, int sc
     return window;
 }
 
+WindowPlacement bossKeyHiddenPlacement(WindowPlacement window, int screenWidth, int screenHeight) {
+    window = bossKeyPlacement(window, screenWidth, screenHeight);
+    window.left = screenWidth - kStrip;
+    return window;
+}
+
+bool showsMoreThanTheStrip(const WindowPlacement& window, int screenWidth) {
+    return window.left < screenWidth - kStrip;
+}
+
 WindowPlacement initialMonitorPlacement(int width, int height, int screenWidth) {
     return {screenWidth - width - 100, 100, width, height};
+}
+
+WindowPlacement monitorListGeometry(int clientWidth, int clientHeight) {
+    return {kListLeft, kListTop, clientWidth, std::max(0, clientHeight - kListTop)};
 }

@@ -66,6 +66,15 @@ WriteResult exportListAsXls(const std::string& path, const ListContent& list, bo
     return writeFileAtomic(path, xlsBytes(list, withHeader, title));
 }
 
+std::string exportSavedText(std::string_view what, const std::string& path, bool onDesktop,
+                            std::string_view also) {
+    if (onDesktop) {
+        return std::string(what) + "已保存到桌面" + std::string(also);
+    }
+    std::string text = "桌面文件夹不存在，" + std::string(what) + "已保存到：\r\n" + path;
+    return also.empty() ? text : text + "\r\n" + std::string(also);
+}
+
 std::string exportFailureText(const std::string& path, const WriteResult& result) {
     return "导出失败\r\n\r\n无法写入文件：" + path + "\r\n原因：" + result.reason() +
            "\r\n请检查桌面文件夹是否存在、是否可写";

@@ -25,5 +25,11 @@ std::string xlsBytes(const ListContent& list, bool withHeader, std::string_view 
 WriteResult exportListAsXls(const std::string& path, const ListContent& list, bool withHeader,
                             std::string_view title);
 
+// What the user is told when an export was written: `what` ("xls表格文件") was saved to the
+// desktop, or, where there is none, to the folder the path names; `also` follows
+// ("并复制到剪切板…").
+std::string exportSavedText(std::string_view what, const std::string& path, bool onDesktop,
+                            std::string_view also = {});
+
 // What the user is told when an export file could not be written, and why.
 std::string exportFailureText(const std::string& path, const WriteResult& result);

@@ -1,6 +1,7 @@
 #include "platform/charset.h"
 #include "platform/files.h"
 #include "portfolio/holding_printer.h"
+#include "portfolio/holdings_editor.h"
 #include "portfolio/holdings_store.h"
 #include "support/test_env.h"
 
@@ -223,6 +224,61 @@ TEST(HoldingsFile, ADamagedFileWhoseCopyCannotBeKeptSaysSo) {
     EXPECT_TRUE(load.keptCopy.empty());
     ASSERT_TRUE(damagedFileNotice(load, 0));
     EXPECT_NE(damagedFileNotice(load, 0)->find("无法另存"), std::string::npos);
+}
+
+TEST(HoldingsEditor, PlainNumbers) {
+    const struct {
+        const char* text;
+        bool number;
+    } cases[] = {
+        {"5.12", true},    {"1000", true}, {"0", true},     {"5.", true},   {".5", true},
+        {"5.12.5", false}, {".", false},   {"1.2.", false}, {"", false},    {"..", false},
+        {"1,5", false},    {"-1", false},  {" 5", false},   {"1e3", false}, {"５", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isPlainNumber(c.text), c.number) << c.text;
+    }
+}
+
+// Adding or modifying with a price or quantity that is no number says so and changes nothing.
+TEST(HoldingsEditor, RefusesPricesAndQuantitiesThatAreNoNumbers) {
+    const struct {
+        HoldingsEdit edit;
+        Holding boxes;
+    } refused[] = {
+        {HoldingsEdit::Add, {"sh600000", "5.12.5", "100"}},
+        {HoldingsEdit::Add, {"sh600000", ".", "100"}},
+        {HoldingsEdit::Add, {"sh600000", "5.1", "1.2."}},
+        {HoldingsEdit::Modify, {"sh600000", "5.12.5", "100"}},
+        {HoldingsEdit::Modify, {"sh600000", "5", "."}},
+    };
+    for (const auto& c : refused) {
+        HoldingsStore store;
+        store.add({"sz000001", "10", "200"});
+        EditOutcome outcome = applyHoldingsEdit(store, c.edit, c.boxes, false);
+        EXPECT_FALSE(outcome.changed) << c.boxes.buyPrice << " " << c.boxes.quantity;
+        ASSERT_TRUE(outcome.message);
+        EXPECT_EQ(outcome.message->text, kNotANumberText);
+        EXPECT_EQ(store.rows(), (std::vector<Holding>{{"sz000001", "10", "200"}}));
+    }
+    HoldingsStore store;
+    store.add({"sz000001", "10", "200"});
+    EXPECT_TRUE(
+        applyHoldingsEdit(store, HoldingsEdit::Modify, {"sz000001", "10.5", ""}, false).changed)
+        << "an empty box passes on modify, as designed";
+    EXPECT_TRUE(
+        applyHoldingsEdit(store, HoldingsEdit::Add, {"sh600000", "5.", "100"}, false).changed);
+}
+
+// A file written before the check keeps its values: the list shows them as they are.
+TEST(HoldingsFile, ValuesThatAreNoNumbersStillLoad) {
+    std::string path = makeTestFolder("no-numbers") + "/1.ini";
+    const std::vector<Holding> rows = {{"sh600000", "5.12.5", "."}, {"sz000001", "1.2.", "100"}};
+    ASSERT_TRUE(writeFileAtomic(path, encodeHoldingsFile(rows)));
+    HoldingsStore store;
+    HoldingsLoad load = store.load(path);
+    EXPECT_FALSE(load.damaged);
+    EXPECT_EQ(store.rows(), rows);
 }
 
 TEST(HoldingsStore, TheCurrentRowFollowsAddModifyAndDelete) {

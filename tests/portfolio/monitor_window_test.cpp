@@ -6,6 +6,7 @@
 #include "platform/folders.h"
 #include "portfolio/gui/boss_key.h"
 #include "portfolio/gui/monitor_window.h"
+#include "portfolio/gui/opacity_saver.h"
 #include "portfolio/holdings_store.h"
 #include "portfolio/monitor_registry.h"
 #include "portfolio/opacity_setting.h"
@@ -166,7 +167,7 @@ TEST_F(MonitorTest, OpensWithItsDesignAndShowsRowsAndTitleAfterOneRefresh) {
     EXPECT_TRUE(control<QPushButton>(monitor, "xls按钮1")->isHidden());
 
     auto* list = control<QTableWidget>(monitor, "超级列表框1");
-    EXPECT_EQ(list->geometry(), QRect(-1, 70, 477, 345 - 17));
+    EXPECT_EQ(list->geometry(), QRect(-1, 70, 477, 345 - 70));
     EXPECT_EQ(list->rowCount(), 0);
     const struct {
         const char* header;
@@ -258,7 +259,45 @@ TEST_F(MonitorTest, ListFollowsTheWindowSize) {
     QPointer<MonitorWindow> monitor = openStandalone({});
     ASSERT_TRUE(monitor);
     monitor->resize(500, 400);
-    EXPECT_EQ(control<QTableWidget>(monitor, "超级列表框1")->geometry(), QRect(-1, 70, 500, 383));
+    EXPECT_EQ(control<QTableWidget>(monitor, "超级列表框1")->geometry(), QRect(-1, 70, 500, 330));
+}
+
+// The opening refresh comes without a tick of the 5-second timer.
+TEST_F(MonitorTest, FirstRefreshRunsWhenTheWindowOpens) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.started());
+    ScopedDeployment base(&Deployment::serviceBase, sim.baseUrl());
+    QPointer<MonitorWindow> monitor = openStandalone({{"sh601988", "5.2", "1000"}});
+    ASSERT_TRUE(monitor);
+    EXPECT_TRUE(monitor->refreshRunning());
+    QSignalSpy refreshed(monitor.data(), &MonitorWindow::refreshed);
+    ASSERT_TRUE(refreshed.wait(4000)) << "shown before the timer's first tick";
+    EXPECT_EQ(control<QTableWidget>(monitor, "超级列表框1")->rowCount(), 2);
+}
+
+// Twelve holdings at the design size: the list ends inside the window and its total row can
+// be scrolled into view.
+TEST_F(MonitorTest, TotalRowOfALongListCanBeScrolledTo) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.started());
+    ScopedDeployment base(&Deployment::serviceBase, sim.baseUrl());
+    std::vector<Holding> holdings;
+    for (int i = 0; i < 12; ++i) {
+        holdings.push_back({"sh6000" + std::to_string(10 + i), "5.2", "100"});
+    }
+    QPointer<MonitorWindow> monitor = openStandalone(holdings);
+    ASSERT_TRUE(monitor);
+    ASSERT_TRUE(refreshOnce(*monitor));
+    auto* list = control<QTableWidget>(monitor, "超级列表框1");
+    ASSERT_EQ(list->rowCount(), 13);
+    EXPECT_LE(list->geometry().bottom(), monitor->rect().bottom());
+    QTableWidgetItem* total = list->item(12, 2);
+    ASSERT_NE(total, nullptr);
+    EXPECT_EQ(total->text(), QStringLiteral("总盈亏："));
+    EXPECT_FALSE(list->viewport()->rect().contains(list->visualItemRect(total)))
+        << "twelve rows do not fit at this size";
+    list->scrollToItem(total);
+    EXPECT_TRUE(list->viewport()->rect().contains(list->visualItemRect(total)));
 }
 
 TEST_F(MonitorTest, NoHoldingsLeavesTitleAndIndexLineAsDesigned) {
@@ -277,8 +316,7 @@ TEST_F(MonitorTest, TickDuringARefreshWaitsForItAndTheNextStartsWhenItEnds) {
     QPointer<MonitorWindow> monitor = openStandalone({{"sh601988", "5.2", "1000"}});
     ASSERT_TRUE(monitor);
     QSignalSpy refreshed(monitor.data(), &MonitorWindow::refreshed);
-    monitor->refreshMonitor();
-    EXPECT_TRUE(monitor->refreshRunning());
+    EXPECT_TRUE(monitor->refreshRunning()) << "the window's opening refresh";
     monitor->refreshMonitor(); // the result of the first can only arrive through the event loop
     monitor->refreshMonitor();
     ASSERT_TRUE(refreshed.wait(kGenerousMs));
@@ -321,8 +359,76 @@ TEST_F(MonitorTest, BossKeyHidesTheMainWindowAndParksTheMonitorAtTheRightEdge) {
     m_main->findChild<BossKey*>()->onBossKey();
     EXPECT_FALSE(m_main->isVisible());
     QRect screen = monitor->screen()->geometry();
-    EXPECT_EQ(monitor->frameGeometry().topLeft(),
-              QPoint(screen.width() - monitor->frameGeometry().width(), screen.height() / 4));
+    EXPECT_EQ(monitor->frameGeometry().topLeft(), QPoint(screen.width() - 3, screen.height() / 4))
+        << "in the strip at once, wherever the mouse is";
+}
+
+bool noticeShown() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<NoticePopup*>(widget) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// "—" says the window went to the tray; the boss key says nothing.
+TEST_F(MonitorTest, BossKeyLeavesNoNotice) {
+    startMain();
+    m_main->findChild<BossKey*>()->onBossKey();
+    EXPECT_FALSE(m_main->isVisible());
+    EXPECT_FALSE(noticeShown());
+    m_main->showMainProgram();
+    m_main->minimiseToTray();
+    EXPECT_TRUE(noticeShown());
+}
+
+// A window manager that keeps windows on screen answers the move into the strip with a place
+// further in: the window is hidden whole, and the next press brings it back where it was.
+TEST_F(MonitorTest, BossKeyHidesAMonitorLeftOnScreenAndTheNextPressBringsItBack) {
+    startMain();
+    pressStartMonitoring();
+    QPointer<MonitorWindow> monitor = openMonitor();
+    ASSERT_TRUE(monitor);
+    monitor->move(200, 150);
+    auto* bossKey = m_main->findChild<BossKey*>();
+    bossKey->onBossKey();
+    int screenWidth = monitor->screen()->geometry().width();
+    monitor->move(screenWidth - 40, monitor->y()); // the window manager's answer
+    QTRY_VERIFY_WITH_TIMEOUT(monitor->isHidden(), kGenerousMs);
+    EXPECT_TRUE(monitorWindowExists());
+    bossKey->onBossKey();
+    EXPECT_TRUE(monitor->isVisible());
+    EXPECT_EQ(monitor->pos(), QPoint(200, 150));
+}
+
+// Where the strip is honoured the next press brings the window back from it, unless the mouse
+// has revealed it meanwhile.
+TEST_F(MonitorTest, BossKeyPressedAgainBringsTheMonitorBackFromTheStrip) {
+    startMain();
+    pressStartMonitoring();
+    QPointer<MonitorWindow> monitor = openMonitor();
+    ASSERT_TRUE(monitor);
+    monitor->move(200, 150);
+    auto* bossKey = m_main->findChild<BossKey*>();
+    bossKey->onBossKey();
+    QTest::qWait(1800);
+    EXPECT_TRUE(monitor->isVisible()) << "only the strip shows";
+    EXPECT_TRUE(monitor->hiddenForBossKey());
+    bossKey->onBossKey();
+    EXPECT_EQ(monitor->pos(), QPoint(200, 150));
+    EXPECT_FALSE(monitor->hiddenForBossKey());
+}
+
+// Restored from the tray, the main window is where it was, wherever the window manager would
+// have put it.
+TEST_F(MonitorTest, RestoredFromTheTrayWhereItWas) {
+    startMain();
+    m_main->move(123, 77);
+    m_main->minimiseToTray();
+    m_main->move(0, 0);
+    m_main->showMainProgram();
+    EXPECT_EQ(m_main->pos(), QPoint(123, 77));
 }
 
 TEST_F(MonitorTest, BossKeyWithoutMonitorOnlyHidesTheMainWindow) {
@@ -365,14 +471,34 @@ TEST_F(MonitorTest, SliderWritesTheFileAndTheMonitorFollowsIt) {
     std::string path = m_home + "/tmd.ini";
     auto* slider = control<QSlider>(m_main.data(), "滑块条1");
     slider->setValue(128);
-    EXPECT_EQ(readFile(path), "128");
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(path), std::optional<std::string>("128"), kGenerousMs);
     pressStartMonitoring();
     QPointer<MonitorWindow> monitor = openMonitor();
     ASSERT_TRUE(monitor);
     QTRY_COMPARE_WITH_TIMEOUT(qRound(monitor->windowOpacity() * 255), 128, kGenerousMs);
     slider->setValue(64);
-    EXPECT_EQ(readFile(path), "64");
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(path), std::optional<std::string>("64"), kGenerousMs);
     QTRY_COMPARE_WITH_TIMEOUT(qRound(monitor->windowOpacity() * 255), 64, kGenerousMs);
+}
+
+// A drag writes at most every 200 ms, and the file ends with the position the slider was
+// released at.
+TEST_F(MonitorTest, DraggedSliderWritesTheReleasedPosition) {
+    startMain();
+    std::string path = m_home + "/tmd.ini";
+    auto* slider = control<QSlider>(m_main.data(), "滑块条1");
+    auto* saver = m_main->findChild<OpacitySaver*>();
+    ASSERT_NE(saver, nullptr);
+    slider->setSliderDown(true);
+    for (int position = 100; position <= 150; ++position) {
+        slider->setValue(position);
+    }
+    EXPECT_TRUE(saver->busy()) << "nothing written in the middle of a drag";
+    EXPECT_NE(readFile(path), std::optional<std::string>("150"));
+    slider->setValue(160);
+    slider->setSliderDown(false); // released
+    QTRY_VERIFY_WITH_TIMEOUT(!saver->busy(), kGenerousMs);
+    EXPECT_EQ(readFile(path), "160");
 }
 
 TEST_F(MonitorTest, MissingOpacityFileNeverMakesTheMonitorInvisible) {
@@ -610,22 +736,47 @@ TEST_F(MonitorExportTest, UnwritableDesktopSaysItFailedForBothKinds) {
     EXPECT_TRUE(fs::is_empty(m_desktop));
 }
 
-TEST_F(MonitorExportTest, DesktopThatCannotHoldFilesSaysItFailedForBothKinds) {
+// A desktop that does not exist (or is a plain file) sends both kinds to the home folder and
+// the message names it; a desktop folder that takes no files fails, and the picture is still on
+// the clipboard.
+TEST_F(MonitorExportTest, ExportWithoutAUsableDesktop) {
+    std::string home = makeTestFolder("export-home");
+    ScopedDeployment homeEnv(&Deployment::home, home);
     std::string notAFolder = m_desktop + "/plain-file";
     ASSERT_TRUE(writeFileAtomic(notAFolder, "x"));
-    // /proc stands for a folder that exists and takes no new files, whoever asks.
-    for (const std::string& desktop :
-         {testRoot() + "/no/such/desktop", notAFolder, std::string("/proc")}) {
-        ScopedDeployment broken(&Deployment::desktopDirectory, desktop);
+    const std::string stamp = "2022年10月16日9时5分7秒";
+    const std::string spreadsheet = home + "/岚湖盈亏额导出" + stamp + ".xls";
+    const std::string picture = home + "/岚湖股票截图" + stamp + ".jpg";
+    const struct {
+        std::string desktop;
+        std::string spreadsheetText, pictureText;
+    } cases[] = {
+        {testRoot() + "/no/such/desktop",
+         "桌面文件夹不存在，xls表格文件已保存到：\r\n" + spreadsheet,
+         "桌面文件夹不存在，图片文件已保存到：\r\n" + picture +
+             "\r\n并复制到剪切板，可在微信、QQ窗口粘贴"},
+        {notAFolder, "桌面文件夹不存在，xls表格文件已保存到：\r\n" + spreadsheet,
+         "桌面文件夹不存在，图片文件已保存到：\r\n" + picture +
+             "\r\n并复制到剪切板，可在微信、QQ窗口粘贴"},
+        // /proc stands for a folder that exists and takes no new files, whoever asks.
+        {"/proc", "导出失败", "导出失败"},
+    };
+    for (const auto& c : cases) {
+        ScopedDeployment broken(&Deployment::desktopDirectory, c.desktop);
         m_messages.clear();
         chooseExport(1);
         chooseExport(2);
         ASSERT_EQ(m_messages.messages().size(), 4u);
-        for (std::size_t i : {1u, 3u}) {
-            EXPECT_TRUE(m_messages.messages()[i].text.startsWith(QStringLiteral("导出失败")))
-                << desktop << ": " << m_messages.messages()[i].text.toStdString();
-        }
+        QString spreadsheetText = m_messages.messages()[1].text;
+        QString pictureText = m_messages.messages()[3].text;
+        EXPECT_TRUE(spreadsheetText.startsWith(QString::fromStdString(c.spreadsheetText)))
+            << c.desktop << ": " << spreadsheetText.toStdString();
+        EXPECT_TRUE(pictureText.startsWith(QString::fromStdString(c.pictureText)))
+            << c.desktop << ": " << pictureText.toStdString();
+        EXPECT_TRUE(pictureText.contains(QStringLiteral("复制到剪切板"))) << c.desktop;
     }
+    EXPECT_TRUE(readFile(spreadsheet));
+    EXPECT_TRUE(readFile(picture));
 }
 
 } // namespace

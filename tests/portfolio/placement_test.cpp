@@ -60,4 +60,41 @@ TEST(MonitorPlacement, OpensHundredPixelsInFromTheRight) {
     EXPECT_EQ(start.top, 100);
 }
 
+TEST(BossKey, HidesInTheStripAQuarterDown) {
+    WindowPlacement hidden = bossKeyHiddenPlacement({700, 500, kW, kH}, 1920, 1080);
+    EXPECT_EQ(hidden.left, 1917);
+    EXPECT_EQ(hidden.top, 270);
+    EXPECT_FALSE(showsMoreThanTheStrip(hidden, 1920));
+}
+
+TEST(BossKey, MoreThanTheStripShowing) {
+    const struct {
+        int left;
+        bool more;
+    } cases[] = {{1917, false}, {1919, false}, {1916, true}, {1533, true}, {-5, true}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(showsMoreThanTheStrip({c.left, 270, kW, kH}, 1920), c.more) << c.left;
+    }
+}
+
+// The list starts at y = 70 and ends with the client area, whatever its size, so the rows
+// below the fold are reached by scrolling rather than lying outside the window.
+TEST(MonitorListGeometry, EndsWithTheClientArea) {
+    const struct {
+        int clientWidth, clientHeight;
+        WindowPlacement expected;
+    } cases[] = {
+        {387, 345, {-1, 70, 387, 275}}, {500, 400, {-1, 70, 500, 330}}, {387, 71, {-1, 70, 387, 1}},
+        {387, 70, {-1, 70, 387, 0}},    {200, 40, {-1, 70, 200, 0}},
+    };
+    for (const auto& c : cases) {
+        WindowPlacement list = monitorListGeometry(c.clientWidth, c.clientHeight);
+        EXPECT_EQ(list.left, c.expected.left) << c.clientWidth << "x" << c.clientHeight;
+        EXPECT_EQ(list.top, c.expected.top) << c.clientWidth << "x" << c.clientHeight;
+        EXPECT_EQ(list.width, c.expected.width) << c.clientWidth << "x" << c.clientHeight;
+        EXPECT_EQ(list.height, c.expected.height) << c.clientWidth << "x" << c.clientHeight;
+        EXPECT_LE(list.top + list.height, std::max(c.clientHeight, list.top));
+    }
+}
+
 } // namespace

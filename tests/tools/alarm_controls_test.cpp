@@ -12,8 +12,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QTimerEvent>
+#include <array>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -36,9 +38,11 @@ protected:
         m_window = std::make_unique<MainWindow>();
         m_window->startUp();
         setMessageWindowHook([this](MessageWindow& window) {
+            // The music starts beside the window thread, so only after the reminder shows.
+            bool music = m_awaitMusic && QTest::qWaitFor([] { return soundLoopPlaying(); }, 10000);
             m_messages.push_back({window.windowTitle(), label(window, "透明标签_显示文本"),
                                   window.findChild<QPushButton*>(QStringLiteral("按钮1"))->text(),
-                                  soundLoopPlaying()});
+                                  music});
             return 1;
         });
     }
@@ -76,16 +80,19 @@ protected:
     QString clockShown() { return control<QLabel>("透明标签1")->text(); }
 
     FakeClock m_clock;
+    bool m_awaitMusic = false;
     std::unique_ptr<MainWindow> m_window;
     std::vector<Message> m_messages;
 };
 
 TEST_F(AlarmWidgetTest, ArmingShowsTheTargetAndTheTaskAndStartsTheCheck) {
-    arm("08", "5", "00", "开会");
-    EXPECT_EQ(control<QLabel>("透明标签5")->text(), QStringLiteral("08:5:00"));
+    arm("08", "5", "0", "开会");
+    EXPECT_EQ(control<QLineEdit>("编辑框5")->text(), QStringLiteral("05"));
+    EXPECT_EQ(control<QLineEdit>("编辑框4")->text(), QStringLiteral("00"));
+    EXPECT_EQ(control<QLabel>("透明标签5")->text(), QStringLiteral("08:05:00"));
     auto* task = control<QLabel>("标签_日常任务_玄冥神殿");
     EXPECT_EQ(task->text(),
-              QStringLiteral("当前提醒任务：   事项：开会   提醒时间是： （08:5:00）"));
+              QStringLiteral("当前提醒任务：   事项：开会   提醒时间是： （08:05:00）"));
     task->ensurePolished();
     EXPECT_EQ(task->palette().color(QPalette::WindowText), QColor(0, 136, 255));
     auto* check = control<QTimer>("闹钟时钟2");
@@ -96,6 +103,7 @@ TEST_F(AlarmWidgetTest, ArmingShowsTheTargetAndTheTaskAndStartsTheCheck) {
 TEST_F(AlarmWidgetTest, RingsOnceAtTheSecondWithTheNoteAndMusicThatStopsWithTheMessage) {
     fs::copy_file(fs::path(LANHU_MONITOR_PATH).parent_path() / kAlarmSoundName,
                   programFile(kAlarmSoundName));
+    m_awaitMusic = true;
     m_clock.setLocal(8, 4, 58);
     arm("08", "05", "00", "开会");
     auto* check = control<QTimer>("闹钟时钟2");
@@ -114,13 +122,15 @@ TEST_F(AlarmWidgetTest, RingsOnceAtTheSecondWithTheNoteAndMusicThatStopsWithTheM
     EXPECT_FALSE(soundLoopPlaying());
     EXPECT_FALSE(check->isActive());
     EXPECT_EQ(clockShown(), QStringLiteral("08:05:00"));
-    // The task stays named after it rang.
-    EXPECT_TRUE(control<QLabel>("标签_日常任务_玄冥神殿")->text().contains(QStringLiteral("开会")));
+    // The task stays named after it rang, and says it has.
+    EXPECT_EQ(control<QLabel>("标签_日常任务_玄冥神殿")->text(),
+              QStringLiteral("当前提醒任务：   事项：开会   提醒时间是： （08:05:00）   已提醒"));
 }
 
 TEST_F(AlarmWidgetTest, AfterRingingTheClockKeepsTickingWithoutThePageEverShown) {
-    m_clock.setLocal(8, 5, 0);
+    m_clock.setLocal(8, 4, 59);
     arm("08", "05", "00", "");
+    m_clock.advance(std::chrono::seconds(1));
     tick(control<QTimer>("闹钟时钟2"));
     ASSERT_EQ(m_messages.size(), 1u);
     EXPECT_EQ(m_messages[0].text, QStringLiteral("提醒事项：\r\n\r\n时间到"));
@@ -135,29 +145,47 @@ TEST_F(AlarmWidgetTest, AfterRingingTheClockKeepsTickingWithoutThePageEverShown)
     EXPECT_EQ(m_messages.size(), 1u);
 }
 
-TEST_F(AlarmWidgetTest, UnpaddedTimeNeverRings) {
+// "0" seconds is taken as "00", and a tick that comes two seconds late still rings.
+TEST_F(AlarmWidgetTest, OneDigitTimeRingsEvenOnALateTick) {
     m_clock.setLocal(8, 4, 59);
     arm("8", "5", "0", "");
     auto* check = control<QTimer>("闹钟时钟2");
-    for (int i = 0; i < 3; ++i) {
-        tick(check);
-        m_clock.advance(std::chrono::seconds(1));
+    m_clock.advance(std::chrono::seconds(2));
+    tick(check);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].title, QStringLiteral("注意"));
+    EXPECT_FALSE(check->isActive());
+}
+
+TEST_F(AlarmWidgetTest, TimeOutOfRangeIsRefusedAndArmsNothing) {
+    for (const auto& time : {std::array{"24", "00", "00"}, std::array{"08", "60", "00"},
+                             std::array{"08", "05", "75"}, std::array{"08", "", "00"}}) {
+        arm("08", "05", "00", "");
+        ASSERT_TRUE(control<QTimer>("闹钟时钟2")->isActive());
+        m_messages.clear();
+        arm(time[0], time[1], time[2], "开会");
+        ASSERT_EQ(m_messages.size(), 1u) << time[0] << ":" << time[1] << ":" << time[2];
+        EXPECT_EQ(m_messages[0].title, QStringLiteral("提示"));
+        EXPECT_EQ(m_messages[0].text, QString::fromUtf8(kAlarmTimeRefusal));
+        EXPECT_FALSE(control<QTimer>("闹钟时钟2")->isActive());
+        EXPECT_EQ(control<QLabel>("标签_日常任务_玄冥神殿")->text(),
+                  QString::fromUtf8(kNoAlarmTaskText));
     }
-    EXPECT_TRUE(m_messages.empty());
-    EXPECT_TRUE(check->isActive());
 }
 
 TEST_F(AlarmWidgetTest, EditingTheMinuteWhileArmedMovesTheAlarmButNotTheTaskLabel) {
-    m_clock.setLocal(8, 5, 0);
+    m_clock.setLocal(8, 4, 59);
     arm("08", "06", "00", "");
     QString task = control<QLabel>("标签_日常任务_玄冥神殿")->text();
     auto* check = control<QTimer>("闹钟时钟2");
     tick(check);
     EXPECT_TRUE(m_messages.empty());
-    type("编辑框5", "05");
+    type("编辑框5", "5");
+    m_clock.advance(std::chrono::seconds(1));
     tick(check);
     EXPECT_EQ(m_messages.size(), 1u);
-    EXPECT_EQ(control<QLabel>("标签_日常任务_玄冥神殿")->text(), task);
+    EXPECT_EQ(control<QLabel>("标签_日常任务_玄冥神殿")->text(),
+              task + QStringLiteral("   已提醒"));
 }
 
 TEST_F(AlarmWidgetTest, TurningToTheSettingsPageStartsTheLiveClock) {

@@ -27,6 +27,13 @@ TEST(GoldenSection, ResultTable) {
         // Single precision on the way: 123456.789 × 1 keeps only seven digits.
         {"123456.789", 0, "1", "结果：123456.79"},
         {"1234567.891", 0, "1", "结果：1234567.88"},
+        // Beyond single precision's range (about 3.4 × 10^38) there is no number to show.
+        {"1000000000000000000000000000000000000000", 0, "1", "结果：--"},
+        {"-1000000000000000000000000000000000000000", 0, "1.618", "结果：--"},
+        {"300000000000000000000000000000000000000", 1, "0.236", "结果：--"},
+        {"300000000000000000000000000000000000000", 0, "1.382", "结果：--"},
+        {"10", 1, "0", "结果：--"},
+        {"0", 1, "0", "结果：--"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(goldenSectionResult(c.number, c.op, c.factor).value_or("none"), c.result)
@@ -37,10 +44,6 @@ TEST(GoldenSection, ResultTable) {
 TEST(GoldenSection, OtherOperatorsDoNothing) {
     EXPECT_FALSE(goldenSectionResult("10", -1, "0.5"));
     EXPECT_FALSE(goldenSectionResult("10", 2, "0.5"));
-}
-
-TEST(GoldenSection, DivisionByZeroGivesATextNotACrash) {
-    EXPECT_TRUE(goldenSectionResult("10", 1, "0").has_value());
 }
 
 TEST(CalculatorBox, ComputesFromTheControls) {

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -36,6 +37,9 @@ protected:
         });
         m_dialog->show();
     }
+
+    // The stand-in list is no holdings file; a later test's main window would stop on it.
+    void TearDown() override { fs::remove(programFile("1.ini")); }
 
     // Answers the confirmation with `confirm` (1 = "取消", 2 = "确定"), every later message with
     // its only button.
@@ -158,6 +162,25 @@ TEST_F(ResetDialogTest, CancelButtonClosesTheDialog) {
     m_dialog->findChild<QPushButton*>(QStringLiteral("超级按钮_取消"))->click();
     EXPECT_FALSE(m_dialog->isVisible());
     EXPECT_TRUE(m_messages.empty());
+}
+
+// Enter and Esc both take the safe way out: the focused 取消, never the reset.
+TEST_F(ResetDialogTest, EnterAndEscCloseWithoutResetting) {
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        m_dialog->show();
+        m_dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_dialog.get()));
+        QWidget* focused = m_dialog->focusWidget();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(focused->objectName(), QStringLiteral("超级按钮_取消"));
+        QTest::keyClick(focused, key);
+        EXPECT_FALSE(m_dialog->isVisible()) << key;
+        EXPECT_EQ(m_dialog->result(), QDialog::Rejected);
+    }
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_EQ(file("1.ini"), std::string("\x00my list", 8));
+    EXPECT_FALSE(m_dialog->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(m_dialog->windowFlags() & Qt::WindowMaximizeButtonHint);
 }
 
 TEST(MainWindowReset, ButtonOpensTheModalResetDialog) {

@@ -87,12 +87,22 @@ TEST_F(SearchHistoryWindowTest, ExportWritesTheListToTheDesktop) {
               std::string::npos);
 }
 
-TEST_F(SearchHistoryWindowTest, ExportToAMissingDesktopSaysItFailed) {
+// A desktop folder that was never created sends the file to the home folder, and the message
+// says where it is.
+TEST_F(SearchHistoryWindowTest, ExportToAMissingDesktopGoesToTheHomeFolder) {
     ScopedDeployment desktopEnv(&Deployment::desktopDirectory, (testRoot() + "/no/such/desktop"));
+    std::string home = makeTestFolder("history-home");
+    ScopedDeployment homeEnv(&Deployment::home, home);
+    auto at = WallClock::from_time_t(1665882307);
+    setClockForTesting([at] { return at; });
     SearchHistoryWindow window;
     window.findChild<QPushButton*>(QStringLiteral("超级按钮_配置管理_游戏控制_详情"))->click();
+    std::string path = home + "/岚湖股票搜索记录" + dateTimeText() + ".xls";
     ASSERT_EQ(m_recorder.messages().size(), 1u);
-    EXPECT_TRUE(m_recorder.messages()[0].text.startsWith(QStringLiteral("导出失败")));
+    EXPECT_EQ(m_recorder.messages()[0].text,
+              QString::fromStdString("桌面文件夹不存在，xls表格文件已保存到：\r\n" + path));
+    EXPECT_TRUE(readFile(path));
+    EXPECT_FALSE(std::filesystem::exists(testRoot() + "/no/such/desktop"));
 }
 
 TEST(SearchHistoryWindowEmpty, MissingFileOpensAnEmptyList) {

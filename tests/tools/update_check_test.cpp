@@ -1,6 +1,7 @@
 #include "app/gui/main_window.h"
 #include "platform/charset.h"
 #include "platform/files.h"
+#include "platform/temp_pages.h"
 #include "platform/folders.h"
 #include "support/message_recorder.h"
 #include "support/sim_process.h"
@@ -224,7 +225,7 @@ TEST_F(UpdatePageTest, Windows7GetsTheTlsNoticeAlsoWhenTheNetworkIsDown) {
     auto* notice = m_page.findChild<QTextBrowser*>(QStringLiteral("检测win7超文本浏览框1"));
     EXPECT_FALSE(notice->isHidden());
     EXPECT_TRUE(notice->toPlainText().contains(QStringLiteral("TLS 1.2")));
-    auto bytes = readFile(tempFolder() + "cs1.html");
+    auto bytes = readFile(tempPagePath(kWindows7NoticeName));
     ASSERT_TRUE(bytes);
     EXPECT_NE(bytes->find(utf8ToGbk("Windows 7 用户请注意")), std::string::npos);
 }

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -158,6 +159,49 @@ TEST_F(MessageWindowTest, ClosingWithoutAButtonAnswersZero) {
 TEST_F(MessageWindowTest, AHiddenButtonCannotBePressed) {
     EXPECT_EQ(showAndPress(2, QStringLiteral("提示"), QStringLiteral("x"), QStringLiteral("确定")),
               0);
+}
+
+// The keyboard answers as in every desktop dialog: the first button has the focus, Enter presses
+// the focused button and Esc closes with 0. Only the keys close the window here; the hook then
+// asks for no press.
+TEST_F(MessageWindowTest, EnterPressesTheFocusedButtonAndEscClosesWithZero) {
+    struct Case {
+        std::vector<Qt::Key> keys;
+        int answer;
+    };
+    const Case cases[] = {
+        {{Qt::Key_Return}, 1},
+        {{Qt::Key_Enter}, 1},
+        {{Qt::Key_Escape}, 0},
+        {{Qt::Key_Tab, Qt::Key_Return}, 2},
+        {{Qt::Key_Backtab, Qt::Key_Return}, 3},
+    };
+    for (const Case& c : cases) {
+        bool closedByKeys = false;
+        QString focused;
+        Qt::WindowFlags flags;
+        setMessageWindowHook([&](MessageWindow& window) {
+            window.show();
+            window.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+            flags = window.windowFlags();
+            focused = window.focusWidget() ? window.focusWidget()->objectName() : QString();
+            for (Qt::Key key : c.keys) {
+                QTest::keyClick(window.focusWidget(), key);
+            }
+            closedByKeys = !window.isVisible();
+            return 0;
+        });
+        int answer = showMessageWindow(QStringLiteral("提示"), QStringLiteral("继续？"),
+                                       QStringLiteral("取消"), QStringLiteral("确定"),
+                                       QStringLiteral("稍后"));
+        EXPECT_EQ(focused, QStringLiteral("按钮1"));
+        EXPECT_TRUE(closedByKeys) << c.answer;
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+        EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+        EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    }
 }
 
 TEST_F(MessageWindowTest, LongTextGrowsWindowLabelAndMovesButtons) {

@@ -20,7 +20,6 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(QString::fromUtf8(kProgramVersion));
     // Ties the window to the installed menu entry, for task bars and Wayland compositors.
     QGuiApplication::setDesktopFileName(QString::fromUtf8(kDesktopFileName));
-    QApplication::setApplicationDisplayName(QStringLiteral("岚湖股票监控"));
     // Only the exit routine ends the program: the main window hides in the tray, and notices
     // and message windows come and go meanwhile.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -9,12 +9,12 @@
 #include "market/quote_urls.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
-#include "platform/gui/shell.h"
 #include "platform/job_runner.h"
 #include "platform/temp_pages.h"
 #include "portfolio/gui/boss_key.h"
 #include "portfolio/gui/holdings_page.h"
 #include "portfolio/gui/monitor_window.h"
+#include "portfolio/gui/opacity_saver.h"
 #include "portfolio/monitor_registry.h"
 #include "portfolio/opacity_setting.h"
 #include "portfolio/tray_tip.h"
@@ -28,6 +28,7 @@
 #include "ui/gui/design.h"
 #include "ui/gui/message_window.h"
 #include "ui/gui/notice_popup.h"
+#include "ui/gui/open_link.h"
 #include "ui/gui/resource_text.h"
 
 #include <QCheckBox>
@@ -42,6 +43,8 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTimer>
+#include <QUrl>
+#include <utility>
 
 namespace {
 
@@ -139,7 +142,9 @@ void MainWindow::buildTabs() {
     m_settingsPage = new SettingsPage;
     m_helpBrowser = new QTextBrowser;
     m_helpBrowser->setObjectName("超文本浏览框1");
-    m_helpBrowser->setOpenExternalLinks(true);
+    m_helpBrowser->setOpenLinks(false);
+    connect(m_helpBrowser, &QTextBrowser::anchorClicked, this,
+            [](const QUrl& url) { openLink(url.toString().toStdString()); });
     m_helpBrowser->setAccessibleName(QStringLiteral("使用说明"));
     m_updatePage = new UpdatePage;
     auto* emptyPage = new QWidget;
@@ -153,7 +158,7 @@ void MainWindow::buildTabs() {
     connect(m_tabs, &QTabWidget::currentChanged, this, &MainWindow::onPageChanged);
     m_updatePage->setNetworkStateSource([this] { return m_networkWorks; });
     connect(m_settingsPage, &SettingsPage::feedbackRequested, this,
-            [] { openWithDesktop(serviceUrl(Service::FeedbackPage)); });
+            [] { openLink(serviceUrl(Service::FeedbackPage)); });
 }
 
 void MainWindow::buildStatusLine() {
@@ -189,19 +194,35 @@ void MainWindow::showHelpDocument() {
 }
 
 void MainWindow::minimiseToTray() {
-    if (!m_tray->place()) {
-        // A hidden window with no tray icon could never be brought back.
-        showMinimized();
-        return;
+    if (sendToTray()) {
+        showNotice(QStringLiteral("岚湖股票监控"), QStringLiteral("{B:主窗口已托盘  }\n"), 385, 130,
+                   255, 800, 0);
     }
+}
+
+// The boss key leaves nothing readable behind it, not even the notice.
+void MainWindow::hideForBossKey() {
+    sendToTray();
+}
+
+// False when the desktop has no tray: a hidden window with no tray icon could never be brought
+// back, so it is minimised instead.
+bool MainWindow::sendToTray() {
+    if (!m_tray->place()) {
+        showMinimized();
+        return false;
+    }
+    m_placeBeforeTray = pos();
     hide();
-    showNotice(QStringLiteral("岚湖股票监控"), QStringLiteral("{B:主窗口已托盘  }\n"), 385, 130,
-               255, 800, 0);
+    return true;
 }
 
 void MainWindow::showMainProgram() {
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
+    if (m_placeBeforeTray) {
+        move(*std::exchange(m_placeBeforeTray, std::nullopt));
+    }
     raise();
     activateWindow();
     showMonitorWindow();
@@ -245,9 +266,8 @@ void MainWindow::wireMonitoring() {
     connect(m_holdingsPage, &HoldingsPage::startMonitoringRequested, this,
             &MainWindow::startMonitoringFromPage);
     m_bossKey = new BossKey(
-        m_settingsPage->bossKeyBox(), [this] { minimiseToTray(); }, this);
-    connect(m_settingsPage->opacitySlider(), &QSlider::valueChanged, this,
-            [](int position) { saveOpacitySetting(position); });
+        m_settingsPage->bossKeyBox(), [this] { hideForBossKey(); }, this);
+    new OpacitySaver(m_settingsPage->opacitySlider(), this);
 }
 
 QList<QCheckBox*> MainWindow::checkBoxes() const {

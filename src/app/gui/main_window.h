@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <stop_token>
 
 class BossKey;
@@ -59,7 +60,9 @@ public:
 
     // "—": into the tray, or, where the desktop has no tray, minimised as any window.
     void minimiseToTray();
-    // Back from the tray, with the monitor window if one is open.
+    // The boss key: into the tray as "—" does, but without the notice that would say so.
+    void hideForBossKey();
+    // Back from the tray where the window was, with the monitor window if one is open.
     void showMainProgram();
     void showAbout();
 
@@ -86,6 +89,7 @@ private:
     void buildCaptionStrip();
     void buildTabs();
     void buildStatusLine();
+    bool sendToTray();
     void showHelpDocument();
     void onPageChanged(int index);
     void openResetDialog();
@@ -118,6 +122,9 @@ private:
     bool m_firstProbeDue = false;
     BackgroundJobs m_probes;
     QPoint m_dragOffset;
+    // Where the window was when it went to the tray: a window manager may put a window shown
+    // again elsewhere. Empty while the window is not in the tray.
+    std::optional<QPoint> m_placeBeforeTray;
     bool m_dragging = false;
     bool m_exiting = false;
 };

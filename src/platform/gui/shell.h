@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -7,5 +8,7 @@
 // of them could be started.
 bool startFirstAvailableProgram(const std::vector<std::string>& programs);
 
-// Opens an address (web page or local file) with the desktop's default program.
-bool openWithDesktop(const std::string& url);
+// Opens an address (web page or local file) with the desktop's default program, without
+// waiting for it. `unavailable` runs later on this thread when nothing could open it: no opener
+// installed, or the opener found no program for the address.
+void openWithDesktop(const std::string& url, std::function<void()> unavailable);

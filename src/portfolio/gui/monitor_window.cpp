@@ -30,11 +30,10 @@ namespace {
 
 constexpr int kWidth = 387;
 constexpr int kHeight = 345;
-constexpr int kListTop = 70;
-// The list is this much shorter than the window, whatever its size.
-constexpr int kListHeightAllowance = 17;
 constexpr int kRefreshMs = 5000;
 constexpr int kEdgeCheckMs = 500;
+// Long enough for an edge tick and the window manager's answer to the move it made.
+constexpr int kBossKeyCheckMs = 1500;
 
 struct ColumnDesign {
     const char* header;
@@ -61,20 +60,18 @@ WindowPlacement placementOf(const QWidget& window) {
     return {frame.x(), frame.y(), frame.width(), frame.height()};
 }
 
+QRect toQRect(const WindowPlacement& area) {
+    return {area.left, area.top, area.width, area.height};
+}
+
 QString qText(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-ExportOutcome writeExport(const std::string& path, const WriteResult& written) {
-    return written ? ExportOutcome{true, {}}
-                   : ExportOutcome{false, exportFailureText(path, written)};
-}
+constexpr std::string_view kOnClipboard = "并复制到剪切板，可在微信、QQ窗口粘贴";
 
-// What the user is told after an export: its success text, or why it failed.
-void tellExportOutcome(const ExportOutcome& outcome, const char* successText) {
-    showMessageWindow(QStringLiteral("提示"),
-                      outcome.written ? QString::fromUtf8(successText) : qText(outcome.failureText),
-                      QStringLiteral("确定"));
+void tellExportOutcome(const ExportOutcome& outcome) {
+    showMessageWindow(QStringLiteral("提示"), qText(outcome.text), QStringLiteral("确定"));
 }
 
 } // namespace
@@ -93,8 +90,12 @@ MonitorWindow::MonitorWindow(MonitorWindowSetup setup) : m_setup(std::move(setup
     buildControls();
     buildList();
     buildTimers();
+    // The user opened the window to see the portfolio: the first rows come now, not a period
+    // later.
+    refreshMonitor();
     readOpacitySetting();
-    registerMonitorWindow({[this] { show(); }, [this] { close(); }, [this] { parkForBossKey(); }});
+    registerMonitorWindow(
+        {[this] { comeBack(); }, [this] { close(); }, [this] { parkForBossKey(); }});
     if (std::optional<std::string> notice = damagedMonitorListNotice(listLoad)) {
         QTimer::singleShot(0, this, [text = *notice] {
             showMessageWindow(QStringLiteral("提示"), qText(text), QStringLiteral("确定"));
@@ -141,9 +142,7 @@ void MonitorWindow::buildControls() {
 }
 
 void MonitorWindow::buildList() {
-    m_list = addControl<QTableWidget>(this, "超级列表框1",
-                                      QRect(-1, kListTop, width(), height() - kListHeightAllowance),
-                                      0, kMonitorColumns);
+    m_list = addControl<QTableWidget>(this, "超级列表框1", listGeometry(), 0, kMonitorColumns);
     m_list->setFont(QFont(QStringLiteral("黑体")));
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -229,6 +228,10 @@ void MonitorWindow::buildTimers() {
     m_opacityTimer = new QTimer(this);
     connect(m_opacityTimer, &QTimer::timeout, this, &MonitorWindow::readOpacitySetting);
     m_opacityTimer->start(kOpacityReadPeriod);
+    m_bossKeyCheck = new QTimer(this);
+    m_bossKeyCheck->setSingleShot(true);
+    m_bossKeyCheck->setInterval(kBossKeyCheckMs);
+    connect(m_bossKeyCheck, &QTimer::timeout, this, &MonitorWindow::hideUnlessOnlyTheStripShows);
 }
 
 // The file is read beside the window, one read at a time; a disk that stalls delays the
@@ -368,12 +371,19 @@ void MonitorWindow::showIndexLine(const IndexLine& line) {
     m_indexLine->setStyleSheet(line.rising ? QStringLiteral("color: #FF0000;") : QString());
 }
 
+QRect MonitorWindow::listGeometry() const {
+    return toQRect(monitorListGeometry(width(), height()));
+}
+
 void MonitorWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    m_list->setGeometry(-1, kListTop, width(), height() - kListHeightAllowance);
+    m_list->setGeometry(listGeometry());
 }
 
 void MonitorWindow::dockToEdges() {
+    if (isHidden()) {
+        return;
+    }
     QRect screenRect = screen()->geometry();
     QPoint mouse = QCursor::pos() - screenRect.topLeft();
     WindowPlacement now = placementOf(*this);
@@ -387,10 +397,51 @@ void MonitorWindow::dockToEdges() {
 }
 
 void MonitorWindow::parkForBossKey() {
+    if (hiddenForBossKey()) {
+        comeBack();
+        return;
+    }
+    m_placeBeforeBossKey = pos();
     QRect screenRect = screen()->geometry();
-    WindowPlacement parked =
-        bossKeyPlacement(placementOf(*this), screenRect.width(), screenRect.height());
-    move(screenRect.x() + parked.left, screenRect.y() + parked.top);
+    WindowPlacement hidden =
+        bossKeyHiddenPlacement(placementOf(*this), screenRect.width(), screenRect.height());
+    // The edge rules wait while the window manager answers, so the check sees its answer and
+    // not a move of their own.
+    m_edgeTimer->stop();
+    move(screenRect.x() + hidden.left, screenRect.y() + hidden.top);
+    m_bossKeyStrip = pos();
+    m_hiddenForBossKey = true;
+    m_bossKeyCheck->start();
+}
+
+void MonitorWindow::hideUnlessOnlyTheStripShows() {
+    QRect screenRect = screen()->geometry();
+    WindowPlacement now = placementOf(*this);
+    now.left -= screenRect.x();
+    if (showsMoreThanTheStrip(now, screenRect.width())) {
+        hide();
+    }
+    if (m_setup.edgeHiding) {
+        m_edgeTimer->start(kEdgeCheckMs);
+    }
+}
+
+// Still as the boss key left it: hidden whole, or in the strip where the mouse has not
+// revealed it.
+bool MonitorWindow::hiddenForBossKey() const {
+    return m_hiddenForBossKey && (isHidden() || pos() == m_bossKeyStrip);
+}
+
+void MonitorWindow::comeBack() {
+    if (hiddenForBossKey()) {
+        m_bossKeyCheck->stop();
+        move(m_placeBeforeBossKey);
+        if (m_setup.edgeHiding) {
+            m_edgeTimer->start(kEdgeCheckMs);
+        }
+    }
+    m_hiddenForBossKey = false;
+    show();
 }
 
 void MonitorWindow::chooseExport() {
@@ -399,10 +450,9 @@ void MonitorWindow::chooseExport() {
         QStringLiteral("支持XLS表格、JPG图片格式导出\r\n\r\n导出位置：默认保存到桌面"),
         QStringLiteral("XLS表格导出"), QStringLiteral("JPG图片导出"));
     if (answer == 2) {
-        tellExportOutcome(exportPicture(),
-                          "图片文件已保存到桌面并复制到剪切板，可在微信、QQ窗口粘贴");
+        tellExportOutcome(exportPicture());
     } else if (answer == 1) {
-        tellExportOutcome(exportSpreadsheet(), "xls表格文件已保存到桌面");
+        tellExportOutcome(exportSpreadsheet());
     }
 }
 
@@ -418,16 +468,24 @@ ExportOutcome MonitorWindow::exportPicture() {
         return {false, "导出失败\r\n\r\n无法截取小窗口的图像"};
     }
     copyImageToClipboard(jpeg);
-    std::string path = desktopFolder() + "岚湖股票截图" + dateTimeText() + ".jpg";
-    return writeExport(
-        path, writeFileAtomic(
-                  path, std::string_view(jpeg.constData(), static_cast<std::size_t>(jpeg.size()))));
+    ExportFolder folder = exportFolder();
+    std::string path = folder.path + "岚湖股票截图" + dateTimeText() + ".jpg";
+    WriteResult written = writeFileAtomic(
+        path, std::string_view(jpeg.constData(), static_cast<std::size_t>(jpeg.size())));
+    // The picture is on the clipboard whether or not the file could be written.
+    return written ? ExportOutcome{true, exportSavedText("图片文件", path, folder.isDesktop,
+                                                         kOnClipboard)}
+                   : ExportOutcome{false, exportFailureText(path, written) +
+                                              "\r\n\r\n图片已复制到剪切板，可在微信、QQ窗口粘贴"};
 }
 
 ExportOutcome MonitorWindow::exportSpreadsheet() {
-    std::string path = desktopFolder() + "岚湖盈亏额导出" + dateTimeText() + ".xls";
-    return writeExport(path, exportListAsXls(path, listContentOf(*m_list), true,
-                                             "岚湖盈亏额导出 导出时间：" + dateTimeText()));
+    ExportFolder folder = exportFolder();
+    std::string path = folder.path + "岚湖盈亏额导出" + dateTimeText() + ".xls";
+    WriteResult written = exportListAsXls(path, listContentOf(*m_list), true,
+                                          "岚湖盈亏额导出 导出时间：" + dateTimeText());
+    return written ? ExportOutcome{true, exportSavedText("xls表格文件", path, folder.isDesktop)}
+                   : ExportOutcome{false, exportFailureText(path, written)};
 }
 
 void MonitorWindow::closeEvent(QCloseEvent* event) {
@@ -445,6 +503,7 @@ void MonitorWindow::shutDown() {
     m_refreshTimer->stop();
     m_edgeTimer->stop();
     m_opacityTimer->stop();
+    m_bossKeyCheck->stop();
     m_jobs.stopAll();
     unregisterMonitorWindow();
     if (m_setup.showMainWindow) {

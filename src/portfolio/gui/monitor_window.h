@@ -6,6 +6,7 @@
 #include "portfolio/monitor_refresh.h"
 #include "portfolio/monitor_sort.h"
 
+#include <QPoint>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -24,10 +25,10 @@ struct MonitorWindowSetup {
     std::function<void(const MonitorRefresh&)> refreshed;
 };
 
-// What an export did; on failure the text tells the user why.
+// What an export did, and what the user is told: where the file is, or why it failed.
 struct ExportOutcome {
     bool written = false;
-    std::string failureText;
+    std::string text;
 };
 
 // The small window that watches the portfolio: a row per holding with name, price, change and
@@ -50,8 +51,14 @@ public:
     ExportOutcome exportPicture();
     ExportOutcome exportSpreadsheet();
 
-    // The boss key's place: the right screen edge, a quarter down.
+    // The boss key: hidden at once in the strip at the right screen edge, a quarter down. Where
+    // the window manager keeps more than the strip on screen the window is hidden whole. The
+    // next press, while it is still hidden so, brings it back where it was.
     void parkForBossKey();
+    // Shown again, where it was before the boss key hid it (the main window came back from the
+    // tray, or the boss key was pressed again).
+    void comeBack();
+    bool hiddenForBossKey() const;
 
     // "当日盈亏" shown or hidden (the list's context menu); the window grows or shrinks by the
     // column's width and the choice is kept in jklb.ini.
@@ -74,6 +81,7 @@ protected:
 private:
     void buildControls();
     void buildList();
+    QRect listGeometry() const;
     void buildTimers();
     void readOpacitySetting();
     void applyOpacity(int position);
@@ -81,6 +89,7 @@ private:
     void showRow(int row, const MonitorRow& cells);
     void showIndexLine(const IndexLine& line);
     void dockToEdges();
+    void hideUnlessOnlyTheStripShows();
     void shutDown();
     void buildListMenu();
     bool marketShut();
@@ -93,6 +102,10 @@ private:
     QTimer* m_refreshTimer = nullptr;
     QTimer* m_edgeTimer = nullptr;
     QTimer* m_opacityTimer = nullptr;
+    QTimer* m_bossKeyCheck = nullptr;
+    QPoint m_placeBeforeBossKey; // where the window was when the boss key was pressed
+    QPoint m_bossKeyStrip;       // where the boss key put it
+    bool m_hiddenForBossKey = false;
     CellColourMap m_colours;
     // The refresh requests and the reads of the translucency setting run here, beside the
     // window; closing the window stops and joins them.

@@ -1,6 +1,5 @@
 #include "tools/gui/alarm_controls.h"
 
-#include "platform/sound.h"
 #include "tools/alarm.h"
 #include "ui/gui/message_window.h"
 
@@ -57,34 +56,72 @@ void AlarmControls::startClock() {
 }
 
 void AlarmControls::arm() {
-    AlarmEntry armed = entry();
-    m_widgets.target->setText(QString::fromStdString(alarmTargetText(armed)));
+    std::optional<AlarmSetting> setting = readAlarmSetting(entry());
+    if (!setting) {
+        refuseArming();
+        return;
+    }
+    const AlarmEntry& shown = setting->shown;
+    m_widgets.hour.edit->setText(QString::fromStdString(shown.hour));
+    m_widgets.minute.edit->setText(QString::fromStdString(shown.minute));
+    m_widgets.second.edit->setText(QString::fromStdString(shown.second));
+    m_widgets.target->setText(QString::fromStdString(alarmTargetText(shown)));
+    m_watch.arm(now());
     m_checkTimer->start(kAlarmTickMs);
-    m_widgets.task->setText(QString::fromStdString(alarmTaskText(armed)));
-    m_widgets.task->setStyleSheet(kActiveColour);
+    showTask(alarmTaskText(shown), true);
+}
+
+// A time no clock shows would leave an alarm that never rings: nothing is armed and the user
+// is told which values the boxes take.
+void AlarmControls::refuseArming() {
+    m_checkTimer->stop();
+    showTask(kNoAlarmTaskText, false);
+    showMessageWindow(QStringLiteral("提示"), QString::fromUtf8(kAlarmTimeRefusal),
+                      QStringLiteral("确定"));
+}
+
+void AlarmControls::showTask(const std::string& text, bool active) {
+    m_widgets.task->setText(QString::fromStdString(text));
+    m_widgets.task->setStyleSheet(active ? kActiveColour : kIdleColour);
 }
 
 void AlarmControls::showClock() {
     m_widgets.clock->setText(QString::fromStdString(clockTextNow()));
 }
 
+// The clock shown and the check are one reading of the clock, so they never disagree.
 void AlarmControls::checkAlarmTick() {
-    AlarmEntry current = entry();
-    AlarmCheck check = checkAlarm(current);
-    m_widgets.clock->setText(QString::fromStdString(check.clockText));
-    if (check.rings) {
-        ring(current.note);
+    WallClock::time_point when = now();
+    m_widgets.clock->setText(QString::fromStdString(clockText(localTime(when))));
+    std::optional<AlarmSetting> setting = readAlarmSetting(entry());
+    if (setting && m_watch.ringsAt(setting->secondOfDay, when)) {
+        ring(setting->shown);
     }
 }
 
-void AlarmControls::ring(const std::string& note) {
+void AlarmControls::ring(const AlarmEntry& shown) {
     // Stopped before the message opens, so one arming rings once however long it stays open.
     m_checkTimer->stop();
-    // A missing or unplayable sound only makes the reminder silent.
-    SoundLoopStart music = startSoundLoop(alarmSoundPath());
+    showTask(alarmRungTaskText(m_widgets.task->text().toStdString()), false);
     m_clockTimer->start(kAlarmTickMs);
-    showMessageWindow(QStringLiteral("注意"), QString::fromStdString(alarmReminderText(note)),
+    m_reminderOpen = true;
+    startMusic();
+    showMessageWindow(QStringLiteral("注意"), QString::fromStdString(alarmReminderText(shown.note)),
                       QStringLiteral("确定"));
+    m_reminderOpen = false;
+    m_music.reset();
+}
+
+// A missing or unplayable sound only makes the reminder silent. Music that is ready only after
+// the reminder closed is stopped as it arrives.
+void AlarmControls::startMusic() {
+    m_soundJobs.run<SoundLoopStart>(
+        [path = alarmSoundPath()](std::stop_token) { return startSoundLoop(path); },
+        [this](SoundLoopStart started) {
+            if (m_reminderOpen) {
+                m_music = std::move(started.loop);
+            }
+        });
 }
 
 void AlarmControls::showArea(bool visible) {

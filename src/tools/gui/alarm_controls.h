@@ -1,8 +1,13 @@
 #pragma once
 
+#include "platform/gui/background_jobs.h"
+#include "platform/sound.h"
+#include "tools/alarm.h"
+
 #include <QList>
 #include <QObject>
 #include <array>
+#include <memory>
 #include <string>
 
 class QCheckBox;
@@ -11,7 +16,6 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 class QWidget;
-struct AlarmEntry;
 
 // One entry box of the alarm area with the caption that turns active and the line that shows
 // under it while the box has the focus.
@@ -47,9 +51,12 @@ protected:
 
 private:
     void arm();
+    void refuseArming();
     void showClock();
     void checkAlarmTick();
-    void ring(const std::string& note);
+    void ring(const AlarmEntry& shown);
+    void startMusic();
+    void showTask(const std::string& text, bool active);
     void showArea(bool visible);
     AlarmEntry entry() const;
     std::array<const AlarmEntryBox*, 4> entryBoxes() const;
@@ -57,4 +64,10 @@ private:
     AlarmWidgets m_widgets;
     QTimer* m_clockTimer;
     QTimer* m_checkTimer;
+    AlarmWatch m_watch;
+    // Loading the sound library and opening the device can take seconds; they happen here so
+    // the reminder shows at once. The music plays while the reminder is open.
+    BackgroundJobs m_soundJobs;
+    std::unique_ptr<SoundLoop> m_music;
+    bool m_reminderOpen = false;
 };

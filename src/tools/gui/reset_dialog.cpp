@@ -5,11 +5,10 @@
 #include "tools/reset.h"
 #include "ui/gui/design.h"
 #include "ui/gui/message_window.h"
+#include "ui/gui/open_link.h"
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
-#include <QUrl>
 
 namespace {
 
@@ -75,8 +74,7 @@ void ResetDialog::buildButtons() {
     help->setToolTip(helpUrl);
     help->setStyleSheet(
         QStringLiteral("color: #0088FF; text-decoration: underline; text-align: left;"));
-    connect(help, &QPushButton::clicked, this,
-            [helpUrl] { QDesktopServices::openUrl(QUrl(helpUrl)); });
+    connect(help, &QPushButton::clicked, this, [helpUrl] { openLink(helpUrl.toStdString()); });
 
     auto* reset = addControl<QPushButton>(this, "超级按钮_确定", QRect(230, 238, 90, 32),
                                           QStringLiteral("重置修复"));
@@ -84,6 +82,9 @@ void ResetDialog::buildButtons() {
     auto* cancel = addControl<QPushButton>(this, "超级按钮_取消", QRect(330, 238, 90, 32),
                                            QStringLiteral("取消"));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Enter takes the safe answer, as Esc does.
+    cancel->setDefault(true);
+    cancel->setFocus();
 }
 
 void ResetDialog::resetAndRestart() {

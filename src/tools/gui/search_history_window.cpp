@@ -82,11 +82,13 @@ void SearchHistoryWindow::copyCodeOfRow(int row) {
 }
 
 void SearchHistoryWindow::exportList() {
-    std::string path = desktopFolder() + "岚湖股票搜索记录" + dateTimeText() + ".xls";
+    ExportFolder folder = exportFolder();
+    std::string path = folder.path + "岚湖股票搜索记录" + dateTimeText() + ".xls";
     WriteResult written = exportListAsXls(path, listContentOf(*m_list), true,
                                           "岚湖股票搜索记录 导出时间：" + dateTimeText());
-    showMessageWindow(QStringLiteral("提示"),
-                      QString::fromStdString(written ? "xls表格文件已保存到桌面"
-                                                     : exportFailureText(path, written)),
-                      QStringLiteral("确定"));
+    showMessageWindow(
+        QStringLiteral("提示"),
+        QString::fromStdString(written ? exportSavedText("xls表格文件", path, folder.isDesktop)
+                                       : exportFailureText(path, written)),
+        QStringLiteral("确定"));
 }

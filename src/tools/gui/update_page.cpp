@@ -11,6 +11,7 @@
 #include "ui/gui/design.h"
 #include "ui/gui/link_label.h"
 #include "ui/gui/message_window.h"
+#include "ui/gui/open_link.h"
 #include "ui/gui/question_box.h"
 #include "ui/gui/resource_text.h"
 
@@ -20,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QUrl>
 
 UpdatePage::UpdatePage(QWidget* parent) : QWidget(parent), m_systemNameSource(systemDisplayName) {
     setObjectName("检测更新");
@@ -40,8 +42,7 @@ UpdatePage::UpdatePage(QWidget* parent) : QWidget(parent), m_systemNameSource(sy
     m_pageText->hide();
     auto* siteLink = addControl<LinkLabel>(this, "更多历史记录1", onPage(560, 44, 140, 24),
                                            QStringLiteral("手动查看最新版本"));
-    connect(siteLink, &LinkLabel::pressed, this,
-            [] { openWithDesktop(serviceUrl(Service::UpdateSite)); });
+    connect(siteLink, &LinkLabel::pressed, this, [] { openLink(serviceUrl(Service::UpdateSite)); });
     m_systemName = addControl<QLineEdit>(this, "系统版本编辑框1", onPage(20, 190, 270, 26));
     m_systemName->setReadOnly(true);
     m_systemName->setAccessibleName(QStringLiteral("系统版本"));
@@ -54,7 +55,9 @@ UpdatePage::UpdatePage(QWidget* parent) : QWidget(parent), m_systemNameSource(sy
     m_picture = addControl<QLabel>(this, "图片框1", onPage(310, 190, 472, 270));
     m_picture->setAccessibleName(QStringLiteral("岚湖"));
     m_notice = addControl<QTextBrowser>(this, "检测win7超文本浏览框1", onPage(20, 190, 760, 270));
-    m_notice->setOpenExternalLinks(true);
+    m_notice->setOpenLinks(false);
+    connect(m_notice, &QTextBrowser::anchorClicked, this,
+            [](const QUrl& url) { openLink(url.toString().toStdString()); });
     m_notice->hide();
 }
 

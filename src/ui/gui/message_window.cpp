@@ -31,10 +31,10 @@ MessageWindow::MessageWindow(const QString& title, const QString& text, const QS
     : QDialog(parent) {
     setObjectName("MessageWindow");
     setModal(true);
+    // A modal notice of fixed size: a title and a close button, nothing to minimise or maximise.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | (keepOnTop ? Qt::WindowStaysOnTopHint : Qt::Widget));
     setWindowTitle(title.isEmpty() ? QStringLiteral("信息框") : title);
-    if (keepOnTop) {
-        setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    }
     MessageGrowth growth = messageWindowGrowth(text.toStdString());
     setFixedSize(kWidth, kHeight + growth.extraHeight);
 
@@ -56,6 +56,10 @@ MessageWindow::MessageWindow(const QString& title, const QString& text, const QS
     for (QPushButton* button : m_buttons) {
         button->move(button->x(), buttonTop);
     }
+    // As in every desktop dialog: Enter presses the focused button, which at first is 按钮1,
+    // the default and in the confirmations the safe answer; Esc closes with 0.
+    first->setDefault(true);
+    first->setFocus();
 
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen != nullptr) {
@@ -73,7 +77,6 @@ QPushButton* MessageWindow::addButton(const char* name, int number, int right,
     int width = std::max(kButtonWidth, button->sizeHint().width());
     button->setGeometry(right - width, kButtonTop, width, kButtonHeight);
     button->setVisible(visible);
-    button->setAutoDefault(false);
     connect(button, &QPushButton::clicked, this, [this, number] {
         m_answer = number;
         accept();

@@ -1,10 +1,10 @@
 #include "ui/gui/notice_popup.h"
 
 #include "ui/gui/design.h"
+#include "ui/gui/open_link.h"
 #include "ui/markup.h"
 #include "ui/notice_link.h"
 
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -136,7 +136,7 @@ void NoticePopup::openLink(const QString& target) {
         }
         return;
     }
-    QDesktopServices::openUrl(QUrl(target));
+    ::openLink(target.toStdString());
 }
 
 void NoticePopup::resizeEvent(QResizeEvent* event) {
