@@ -328,8 +328,8 @@ TEST(ProgramExit, ATerminationRequestSavesTheHoldingsAndExitsWithCodeZero) {
     };
     std::string damaged = defaultHoldings().substr(0, 100);
     const Case cases[] = {
-        {"no-file", std::nullopt, "tmp/cs.html", ""},
-        {"default-file", defaultHoldings(), "tmp/cs.html", defaultHoldings()},
+        {"no-file", std::nullopt, "run/lanhu-monitor/cs.html", ""},
+        {"default-file", defaultHoldings(), "run/lanhu-monitor/cs.html", defaultHoldings()},
         // Start-up waits in the message window about the damage when the request comes.
         {"damaged-file", damaged, "1.ini.damaged",
          encodeHoldingsFile({{"sh601988", "5.2", "1000"}})},
