@@ -105,14 +105,15 @@ std::unique_ptr<Editor> noticePageEditor(const std::string&, std::mt19937& rando
 
 struct KillTarget {
     const char* name;
+    std::string (*pathOf)(const std::string& fileName);
     const char* fileName;
     std::unique_ptr<Editor> (*editor)(const std::string& path, std::mt19937& random);
 };
 
 const KillTarget kTargets[] = {
-    {"holdings kill -9", "1.ini", holdingsEditor},
-    {"search history kill -9", "ssjl.ini", historyEditor},
-    {"notice page kill -9", kWindows7NoticeName, noticePageEditor},
+    {"holdings kill -9", programFile, "1.ini", holdingsEditor},
+    {"search history kill -9", programFile, "ssjl.ini", historyEditor},
+    {"notice page kill -9", tempPagePath, kWindows7NoticeName, noticePageEditor},
 };
 
 // Changes and saves for ever; the drill ends it.
@@ -175,8 +176,8 @@ struct Tally {
     int lost = 0;
 };
 
-Tally drill(const KillTarget& target, const std::string& folder, int runs) {
-    std::string path = folder + "/" + target.fileName;
+Tally drill(const KillTarget& target, int runs) {
+    std::string path = target.pathOf(target.fileName);
     std::filesystem::remove(path);
     std::mt19937 random(20261212);
     std::uniform_int_distribution<int> lifetime(0, 20000); // microseconds
@@ -213,15 +214,17 @@ int main(int argc, char** argv) {
     std::string folder =
         argc > 2 ? argv[2] : std::filesystem::temp_directory_path() / "lanhu-kill-drill";
     std::filesystem::create_directories(folder);
-    // Every file of the drill in its folder: the program folder and the temporary one.
+    // Every file of the drill in its folder: the program folder, the temporary one and the
+    // private one the program's own pages live in.
     Deployment here = deployment();
     here.programHome = folder;
     here.tempDirectory = folder;
+    here.runtimeDirectory = folder;
     replaceDeployment(here);
     std::printf("%-24s %8s %10s %11s\n", "drill", "runs", "corrupted", "lost edits");
     bool clean = true;
     for (const KillTarget& target : kTargets) {
-        Tally tally = drill(target, folder, runs);
+        Tally tally = drill(target, runs);
         std::printf("%-24s %8d %10d %11d\n", target.name, runs, tally.corrupted, tally.lost);
         clean = clean && tally.corrupted == 0 && tally.lost == 0;
     }
