@@ -50,5 +50,7 @@ std::string balloonTipToHtml(std::string_view tip) {
     std::string html(tip);
     replaceAll(html, "</font></b>", "</b></font>");
     replaceAll(html, "\r\n", "<br>");
-    return "<html>" + html + "</html>";
+    // Each line of a balloon is shown whole, blanks included (they line the exchanges up): a
+    // rich tool tip would otherwise wrap at a narrow width, inside words and codes.
+    return "<html><p style='white-space:pre'>" + html + "</p></html>";
 }

@@ -9,6 +9,6 @@ std::string_view troubleshootingTip();
 std::string_view inputFormatTip();
 std::string_view exampleTip();
 
-// A balloon text as rich tool-tip HTML: line breaks become <br>, and the tags are put in
-// properly nested order so the tool tip renders every paragraph in its colour.
+// A balloon text as rich tool-tip HTML: line breaks become <br>, the tags are put in properly
+// nested order so the tool tip renders every paragraph in its colour, and lines never wrap.
 std::string balloonTipToHtml(std::string_view tip);

@@ -7,6 +7,7 @@
 #include "ui/gui/design.h"
 
 #include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,7 +19,11 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QToolTip>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -203,6 +208,36 @@ TEST_F(MainWindowTest, BalloonTipsAreRichToolTipsWithTheirColours) {
     EXPECT_TRUE(control<QLabel>("标签_日常任务_支线任务4")
                     ->toolTip()
                     .contains(QStringLiteral("代码：sz000858  买入价：150.11  数量：2000")));
+}
+
+// A balloon keeps its lines whole at any width and is not underlined like the link it hangs on.
+TEST_F(MainWindowTest, BalloonTipsKeepTheirLinesWholeAndAreNotUnderlined) {
+    for (const char* name : {"标签6", "标签_日常任务_支线任务4", "标签_日常任务_支线任务3"}) {
+        auto* link = control<QLabel>(name);
+        QTextDocument rendered;
+        rendered.setHtml(link->toolTip());
+        rendered.setTextWidth(120);
+        rendered.documentLayout()->documentSize(); // lays the text out at that width
+        int lines = 0;
+        for (QTextBlock block = rendered.begin(); block.isValid(); block = block.next()) {
+            lines += block.layout()->lineCount();
+        }
+        QString text = rendered.toPlainText().replace(QChar::LineSeparator, QLatin1Char('\n'));
+        int sourceLines = static_cast<int>(text.split(QLatin1Char('\n')).size());
+        EXPECT_EQ(lines, sourceLines) << name << ": a line wrapped";
+
+        QToolTip::showText(link->mapToGlobal(QPoint(2, 2)), link->toolTip(), link);
+        QWidget* tip = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->inherits("QTipLabel") && widget->isVisible()) {
+                tip = widget;
+            }
+        }
+        ASSERT_NE(tip, nullptr) << name;
+        EXPECT_FALSE(tip->font().underline()) << name;
+        EXPECT_TRUE(link->font().underline()) << name << ": the link itself stays underlined";
+        QToolTip::hideText();
+    }
 }
 
 TEST_F(MainWindowTest, HelpDocumentWrittenAsGbkAndShown) {

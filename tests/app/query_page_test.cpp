@@ -681,17 +681,21 @@ TEST_F(QueryPageTest, FocusFrameMarksTheCodeBoxAndThePriceBoxPassesFocusOn) {
 TEST_F(QueryPageTest, HistoryThatCannotBeSavedIsToldOnce) {
     useSimulator();
     std::filesystem::create_directory(programFile(kHistoryFile));
+    // The file is written beside the window thread, so each step waits for its write.
     query(QStringLiteral("sh600101"));
+    QTRY_COMPARE(m_messages.messages().size(), 1u);
     query(QStringLiteral("sh600102"));
+    QTest::qWait(200);
     ASSERT_EQ(m_messages.messages().size(), 1u);
     EXPECT_TRUE(m_messages.messages()[0].text.startsWith(QStringLiteral("搜索记录未能保存")));
     EXPECT_EQ(recentLabel(1), QStringLiteral("下跌股份"));
     std::filesystem::remove(programFile(kHistoryFile));
     query(QStringLiteral("sh600103"));
+    QTRY_VERIFY(std::filesystem::is_regular_file(programFile(kHistoryFile)));
     std::filesystem::remove(programFile(kHistoryFile));
     std::filesystem::create_directory(programFile(kHistoryFile));
     query(QStringLiteral("sh600101"));
-    EXPECT_EQ(m_messages.messages().size(), 2u);
+    QTRY_COMPARE(m_messages.messages().size(), 2u);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "portfolio/monitor_registry.h"
 #include "ui/gui/design.h"
 #include "ui/gui/focus_highlight.h"
+#include "ui/gui/link_label.h"
 #include "ui/gui/message_window.h"
 #include "ui/gui/typed_char_filter.h"
 
@@ -249,8 +250,7 @@ void HoldingsPage::buildHints() {
     };
     for (const Hint& hint : hints) {
         auto* label = addControl<QLabel>(this, hint.name, hint.rect, QString::fromUtf8(hint.text));
-        label->setStyleSheet(QStringLiteral("color: #0088FF; text-decoration: underline;"));
-        label->setCursor(Qt::PointingHandCursor);
+        showAsLink(label, QColor(0x00, 0x88, 0xFF));
         label->setToolTip(QString::fromStdString(balloonTipToHtml(hint.tip)));
     }
 }

@@ -11,6 +11,7 @@
 #include "portfolio/placement.h"
 #include "ui/gui/colour.h"
 #include "ui/gui/design.h"
+#include "ui/gui/link_label.h"
 #include "ui/gui/message_window.h"
 #include "ui/gui/table_content.h"
 #include "ui/xls_export.h"
@@ -112,18 +113,8 @@ void MonitorWindow::buildControls() {
         addControl<QLabel>(this, "标签1", QRect(1, 5, 279, 20), QStringLiteral("获取中..."));
     auto* hint = addControl<QLabel>(this, "标签_日常任务_支线任务3", QRect(2, 29, 134, 20),
                                     QStringLiteral("股票过多 显示不全？"));
-    // Font and palette rather than a style sheet, which the hover hint would inherit.
-    QFont linkFont = hint->font();
-    linkFont.setUnderline(true);
-    hint->setFont(linkFont);
-    QPalette linkPalette = hint->palette();
-    linkPalette.setColor(QPalette::WindowText, QColor(0x00, 0x88, 0xFF));
-    hint->setPalette(linkPalette);
-    // A balloon shows its one line whole; a rich tool tip would wrap it at a narrow width.
-    QString tip = qText(balloonTipToHtml(kSizeHint));
-    tip.replace(QStringLiteral("<html>"), QStringLiteral("<html><p style='white-space:pre'>"));
-    tip.replace(QStringLiteral("</html>"), QStringLiteral("</p></html>"));
-    hint->setToolTip(tip);
+    showAsLink(hint, QColor(0x00, 0x88, 0xFF));
+    hint->setToolTip(qText(balloonTipToHtml(kSizeHint)));
     auto* exportButton = addControl<QPushButton>(this, "超级按钮_配置管理_游戏控制_详情",
                                                  QRect(311, 4, 56, 28), QStringLiteral("导出"));
     connect(exportButton, &QPushButton::clicked, this, &MonitorWindow::chooseExport);
