@@ -15,7 +15,8 @@ std::string probePage(std::string_view marker);
 // built-in key. The salt comes from the seed so reruns give the same page.
 std::string updatePage(std::string_view version, std::uint64_t seed);
 
-// The update site's front page, the feedback page and the help about exchange prefixes.
+// The update site's front page, the feedback page and the help about exchange prefixes,
+// as committed in site/.
 std::string updateSitePage();
 std::string feedbackPage();
 std::string helpPage();
