@@ -238,7 +238,7 @@ TEST(QuoteSim, FeedbackHelpAndSitePagesAreServed) {
                              "/lanhu-monitor/help/exchange-prefix.html", "/lanhu-monitor/"}) {
         RawResponse page = rawHttpGet(sim.port(), path);
         EXPECT_EQ(page.status, 200) << path;
-        EXPECT_NE(page.body.find("<html>"), std::string::npos) << path;
+        EXPECT_NE(page.body.find("<html"), std::string::npos) << path;
     }
     EXPECT_EQ(rawHttpGet(sim.port(), "/nothing-here").status, 404);
 }
